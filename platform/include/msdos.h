@@ -1,0 +1,135 @@
+// The disk operating system's services (interrupt 21h) as this platform offers them over host
+// directories. Each function stands for one service; the comment gives its function number.
+//
+// Names cross this interface in the OEM character set (code page 437). Errors are DOS error
+// numbers (0 for success). Drive numbers are "1 = A, 0 = the default drive" unless a function
+// says "0 = A".
+#pragma once
+
+#include "wintypes.h"
+
+// Attribute bits of a directory entry.
+constexpr BYTE DOS_ATTR_READONLY = 0x01;
+constexpr BYTE DOS_ATTR_HIDDEN = 0x02;
+constexpr BYTE DOS_ATTR_SYSTEM = 0x04;
+constexpr BYTE DOS_ATTR_VOLUME = 0x08;
+constexpr BYTE DOS_ATTR_DIRECTORY = 0x10;
+constexpr BYTE DOS_ATTR_ARCHIVE = 0x20;
+
+// The error numbers this layer gives.
+constexpr int16_t DOSERR_INVALID_FUNCTION = 1;
+constexpr int16_t DOSERR_FILE_NOT_FOUND = 2;
+constexpr int16_t DOSERR_PATH_NOT_FOUND = 3;
+constexpr int16_t DOSERR_TOO_MANY_OPEN_FILES = 4;
+constexpr int16_t DOSERR_ACCESS_DENIED = 5;
+constexpr int16_t DOSERR_INVALID_HANDLE = 6;
+constexpr int16_t DOSERR_NOT_ENOUGH_MEMORY = 8;
+constexpr int16_t DOSERR_INVALID_ACCESS = 12;
+constexpr int16_t DOSERR_INVALID_DRIVE = 15;
+constexpr int16_t DOSERR_CURRENT_DIRECTORY = 16;
+constexpr int16_t DOSERR_NOT_SAME_DEVICE = 17;
+constexpr int16_t DOSERR_NO_MORE_FILES = 18;
+constexpr int16_t DOSERR_WRITE_PROTECTED = 19;
+constexpr int16_t DOSERR_NOT_READY = 21;
+constexpr int16_t DOSERR_READ_FAULT = 29;
+constexpr int16_t DOSERR_WRITE_FAULT = 30;
+constexpr int16_t DOSERR_SHARING_VIOLATION = 32;
+constexpr int16_t DOSERR_DISK_FULL = 39;  // reported by writes as a short count, as DOS does
+constexpr int16_t DOSERR_FILE_EXISTS = 80;
+
+// The find record: the transfer area that find first/next fill. 43 bytes, packed. The reserved
+// bytes belong to the find service.
+#pragma pack(push, 1)
+struct DosFindRecord {
+    BYTE reserved[21];
+    BYTE attr;
+    DWORD time;  // packed time in the low word, packed date in the high word
+    DWORD size;  // low 32 bits of the size; DosFoundSize gives all of it
+    char name[13];
+};
+#pragma pack(pop)
+static_assert(sizeof(DosFindRecord) == 43, "the find record is 43 bytes");
+
+// 19h: the default drive, 0 = A.
+BYTE DosGetDefaultDrive();
+// 0Eh: make a drive (0 = A) the default; returns the number of drive letters (26).
+BYTE DosSetDefaultDrive(BYTE drive);
+// 47h: the current directory of a drive (1 = A, 0 = default) without drive letter and without
+// its leading backslash, into a 64-byte buffer. 15 for an invalid drive.
+int16_t DosGetCurrentDirectory(BYTE drive, char* buffer);
+// 3Bh, 39h, 3Ah.
+int16_t DosChangeDirectory(const char* path);
+int16_t DosMakeDirectory(const char* path);
+int16_t DosRemoveDirectory(const char* path);
+
+// 1Ah and 2Fh: the transfer area that find first/next write into.
+void DosSetTransferArea(DosFindRecord* record);
+DosFindRecord* DosGetTransferArea();
+// 4Eh: first entry matching a pattern (wildcards in the last component only) with the given
+// attribute mask; normal files always qualify, hidden/system/directory entries only when their
+// bit is in the mask; 0x08 alone finds the volume label. 18 when nothing matches in an existing
+// directory, 3 when the directory does not exist.
+int16_t DosFindFirst(const char* pattern, WORD attributes);
+// 4Fh: the next entry of the search held in the transfer area; 18 at the end.
+int16_t DosFindNext();
+// The whole size of the entry last found into this record (find records hold 32 bits of it).
+uint64_t DosFoundSize(const DosFindRecord* record);
+
+// 4300h, 4301h.
+int16_t DosGetAttributes(const char* path, WORD* attributes);
+int16_t DosSetAttributes(const char* path, WORD attributes);
+// 41h, 56h.
+int16_t DosDeleteFile(const char* path);
+int16_t DosRenameFile(const char* oldPath, const char* newPath);
+
+// File handles. 3Dh open (mode: 0 read, 1 write, 2 read/write), 3Ch create or truncate,
+// 3Fh read, 40h write, 3Eh close, 5700h/5701h date and time by handle.
+int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle);
+int16_t DosCreateFile(const char* path, WORD attributes, WORD* handle);
+int16_t DosReadFile(WORD handle, void* buffer, WORD count, WORD* done);
+int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done);
+int16_t DosCloseFile(WORD handle);
+int16_t DosGetFileDateTime(WORD handle, WORD* time, WORD* date);
+int16_t DosSetFileDateTime(WORD handle, WORD time, WORD date);
+
+// 36h: free space of a drive (1 = A, 0 = default). Returns the sectors per cluster, or 0xFFFF
+// for a drive that does not exist or cannot be read. Cluster counts are 64-bit: the host's disks
+// do not fit the 16-bit registers.
+struct DosDiskFree {
+    WORD sectorsPerCluster = 0;
+    uint64_t availableClusters = 0;
+    WORD bytesPerSector = 0;
+    uint64_t totalClusters = 0;
+};
+WORD DosGetDiskFree(BYTE drive, DosDiskFree* info);
+
+// 30h: the DOS version, major in the low byte and minor in the high byte.
+WORD DosGetVersion();
+// 1Ch: the media descriptor byte of a drive (1 = A, 0 = default). Returns 0xFF for an invalid
+// drive, else the sectors per cluster.
+BYTE DosGetMediaDescriptor(BYTE drive, BYTE* media);
+// 32h: the drive parameter block of a drive (1 = A, 0 = default), in the DOS layout: byte 0 the
+// drive it describes (0 = A), byte 8 the number of allocation tables, the word at 13 the highest
+// cluster number (held at 0xFFFF when the real count is larger). Returns 0 or 0xFF.
+constexpr int DOS_DPB_SIZE = 33;
+BYTE DosGetDriveParameterBlock(BYTE drive, BYTE block[DOS_DPB_SIZE]);
+
+// 13h and 17h: delete and rename through an extended file control block (44 bytes). The label
+// services are what this platform supports through it. Return 0 on success, 0xFF on failure.
+BYTE DosFcbDelete(BYTE* extendedFcb);
+BYTE DosFcbRename(BYTE* extendedFcb);
+
+// Two paths name one file when they reach the same device and inode.
+struct DosFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity);
+
+// The critical-error mode: 1 lets requests that meet a hardware error fail at once.
+UINT DosSetErrorMode(UINT mode);
+UINT DosGetErrorMode();
+
+// The type of a drive as the windowing system reports it (0 = A): 0 none, 2 removable, 3 fixed,
+// 4 remote.
+UINT DosGetDriveType(int drive);

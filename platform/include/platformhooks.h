@@ -1,0 +1,26 @@
+// Hooks for tests: start the platform afresh, inject disk faults, bound the low-memory pool and
+// count live procedure instances. The program never calls these.
+#pragma once
+
+#include "wintypes.h"
+
+// Forget all platform state (drives, current directories, searches, open files, windows, the
+// queue, the memory pool). The next call of any service sets the platform up again from
+// QUORVEL_HOME and the host working directory at that moment.
+void PlatformReset();
+
+// Each layer's own part of PlatformReset.
+void DosResetState();
+void KernelResetState();
+void UserResetState();
+
+// The next `count` operations of a kind fail with `error`. A write fault with error 0 writes
+// nothing and reports success with a short count, as a full disk does.
+enum class DosFault { Open, Read, Write, Create, Close };
+void DosInjectFault(DosFault operation, int count, int16_t error);
+void DosClearFaults();
+
+// The low-memory pool that GlobalDosAlloc serves (default 640 KiB).
+void KernelSetDosPoolSize(DWORD bytes);
+// Procedure instances made by MakeProcInstance and not yet freed.
+int KernelLiveProcInstances();

@@ -1,0 +1,8 @@
+// PlatformReset: every layer forgets its state; each sets itself up again on its next use.
+#include "platformhooks.h"
+
+void PlatformReset() {
+    UserResetState();
+    KernelResetState();
+    DosResetState();
+}
