@@ -86,6 +86,8 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath);
 // 3Fh read, 40h write, 3Eh close, 5700h/5701h date and time by handle.
 int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle);
 int16_t DosCreateFile(const char* path, WORD attributes, WORD* handle);
+// 5Bh: create a file that must not exist yet (80 when it does).
+int16_t DosCreateNewFile(const char* path, WORD attributes, WORD* handle);
 int16_t DosReadFile(WORD handle, void* buffer, WORD count, WORD* done);
 int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done);
 int16_t DosCloseFile(WORD handle);
