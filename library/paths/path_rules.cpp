@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel.h"
+#include "letters.h"
 #include "library_state.h"
 #include "msdos.h"
 #include "oem_names.h"
@@ -28,14 +29,6 @@ void CopyPiece(char* destination, const char* from, const char* to, int most) {
         length++;
     }
     destination[length] = '\0';
-}
-
-bool IsDriveLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char UpperLetter(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
 // The full path as it is built: the drive and its colon, then one "\name" per component. Only
