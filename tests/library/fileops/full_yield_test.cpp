@@ -1,0 +1,71 @@
+// FULLYIELD: every waiting message dispatched, in order, until the queue is empty.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platformhooks.h"
+#include "qorvutls.h"
+#include "user.h"
+
+namespace {
+
+std::vector<WPARAM> received;
+HWND window;
+
+LRESULT RecordProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        received.push_back(wParam);
+        // A message posted while the queue is worked through is waiting too.
+        if (wParam == 2) {
+            PostMessage(hwnd, WM_USER, 99, 0);
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class FullYieldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PlatformReset();
+        received.clear();
+        WNDCLASS windowClass;
+        windowClass.lpfnWndProc = RecordProc;
+        windowClass.lpszClassName = "YieldRecorder";
+        ASSERT_TRUE(RegisterClass(&windowClass));
+        window = CreateWindow("YieldRecorder", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(),
+                              nullptr);
+        ASSERT_TRUE(bool(window));
+    }
+    void TearDown() override {
+        DestroyWindow(window);
+        PlatformReset();
+    }
+};
+
+TEST_F(FullYieldTest, DispatchesEveryWaitingMessageInOrder) {
+    for (WPARAM n : {1, 2, 3}) {
+        ASSERT_TRUE(PostMessage(window, WM_USER, n, 0));
+    }
+    FULLYIELD();
+    EXPECT_EQ((std::vector<WPARAM>{1, 2, 3, 99}), received);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(FullYieldTest, TakesAQuitRequestOutLikeAnyOther) {
+    PostMessage(window, WM_USER, 1, 0);
+    PostQuitMessage(0);
+    PostMessage(window, WM_USER, 3, 0);
+    FULLYIELD();
+    EXPECT_EQ((std::vector<WPARAM>{1, 3}), received);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(FullYieldTest, ReturnsOnAnEmptyQueue) {
+    FULLYIELD();
+    EXPECT_TRUE(received.empty());
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+// ENUMFILES on real temporary drives: the order of reports in both directions, the pattern and
+// attribute filters, stopping, what is restored afterwards, and the walks that end in errors.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kernel.h"
+#include "msdos.h"
+#include "qorvutls.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+// What one walk saw: each reported name with the directory that was current at the time.
+struct Seen {
+    std::vector<std::string> names;
+    std::vector<std::string> directories;
+    std::vector<uint8_t> attributes;
+    int stopAt = 0;           // the call that returns false; 0 for never
+    bool leaveStatus = false; // end every call with a failed library query behind it
+};
+
+std::string CurrentDirectory() {
+    char directory[64];
+    if (DosGetCurrentDirectory(0, directory) != 0) {
+        return "?";
+    }
+    return std::string(1, char('A' + DosGetDefaultDrive())) + ":\\" + directory;
+}
+
+uint8_t Record(SearchRec* entry, intptr_t data) {
+    Seen* seen = reinterpret_cast<Seen*>(data);
+    seen->names.push_back(entry->Name);
+    seen->directories.push_back(CurrentDirectory());
+    seen->attributes.push_back(entry->Attr);
+    if (seen->leaveStatus) {
+        int16_t error = 0;
+        GETFILESIZE("NOSUCH.FIL", &error);
+    }
+    return seen->stopAt != 0 && int(seen->names.size()) == seen->stopAt ? 0 : 1;
+}
+
+using Names = std::vector<std::string>;
+
+// C:\T with A.TXT, B.DOC and SUB holding C.TXT.
+class EnumFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        drives.write('c', "t/a.txt", "a");
+        drives.write('c', "t/b.doc", "bb");
+        drives.write('c', "t/sub/c.txt", "ccc");
+    }
+    TempDrives drives;
+};
+
+TEST_F(EnumFilesTest, ReportsTheTreeInBothOrders) {
+    struct Case {
+        const char* path;
+        uint16_t attrs;
+        uint8_t recurse;
+        uint8_t before;
+        Names names;
+        Names directories;
+    };
+    const Case cases[] = {
+        {"C:\\T",
+         0x37,
+         1,
+         1,
+         {".", "..", "A.TXT", "B.DOC", "SUB", ".", "..", "C.TXT"},
+         {"C:\\T", "C:\\T", "C:\\T", "C:\\T", "C:\\T", "C:\\T\\SUB", "C:\\T\\SUB", "C:\\T\\SUB"}},
+        {"C:\\T",
+         0x37,
+         1,
+         0,
+         {".", "..", "A.TXT", "B.DOC", ".", "..", "C.TXT", "SUB"},
+         {"C:\\T", "C:\\T", "C:\\T", "C:\\T", "C:\\T\\SUB", "C:\\T\\SUB", "C:\\T\\SUB", "C:\\T"}},
+        // The pattern filters at every depth, but every subdirectory is entered.
+        {"C:\\T\\*.TXT", 0x37, 1, 1, {"A.TXT", "C.TXT"}, {"C:\\T", "C:\\T\\SUB"}},
+        // A relative start, and a lower-case one.
+        {"t\\*.doc", 0x37, 1, 0, {"B.DOC"}, {"C:\\T"}},
+        // Attributes 0: normal files only, and still the whole tree.
+        {"C:\\T", 0, 1, 1, {"A.TXT", "B.DOC", "C.TXT"}, {"C:\\T", "C:\\T", "C:\\T\\SUB"}},
+        // Without recursion: a pattern, a single file, and a directory's contents.
+        {"C:\\T\\*.*", 0, 0, 1, {"A.TXT", "B.DOC"}, {"C:\\T", "C:\\T"}},
+        {"C:\\T\\B.DOC", 0x37, 0, 1, {"B.DOC"}, {"C:\\T"}},
+        {"C:\\T",
+         0x37,
+         0,
+         1,
+         {".", "..", "A.TXT", "B.DOC", "SUB"},
+         {"C:\\T", "C:\\T", "C:\\T", "C:\\T", "C:\\T"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " recurse " + std::to_string(c.recurse) + " before " +
+                     std::to_string(c.before) + " attrs " + std::to_string(c.attrs));
+        Seen seen;
+        EXPECT_EQ(0, ENUMFILES(c.path, c.attrs, c.recurse, c.before, Record,
+                               reinterpret_cast<intptr_t>(&seen)));
+        EXPECT_EQ(c.names, seen.names);
+        EXPECT_EQ(c.directories, seen.directories);
+        EXPECT_EQ("C:\\", CurrentDirectory());
+    }
+}
+
+TEST_F(EnumFilesTest, HiddenEntriesOnlyWithTheirBit) {
+    // A dot-file is hidden.
+    drives.write('c', "t/.secret", "s");
+    Seen all;
+    Seen normal;
+    ASSERT_EQ(0, ENUMFILES("C:\\T\\*.*", 0x37, 0, 1, Record, reinterpret_cast<intptr_t>(&all)));
+    ASSERT_EQ(0, ENUMFILES("C:\\T\\*.*", 0, 0, 1, Record, reinterpret_cast<intptr_t>(&normal)));
+    EXPECT_EQ(all.names.size(), normal.names.size() + 4) << "., .., SUB and the hidden file";
+    int hidden = 0;
+    for (uint8_t attr : all.attributes) {
+        hidden += (attr & DOS_ATTR_HIDDEN) != 0;
+    }
+    EXPECT_EQ(1, hidden);
+    for (uint8_t attr : normal.attributes) {
+        EXPECT_EQ(0, attr & (DOS_ATTR_HIDDEN | DOS_ATTR_DIRECTORY));
+    }
+}
+
+TEST_F(EnumFilesTest, StopsAtOnceAndRestoresEveryDirectory) {
+    drives.write('c', "other/x", "");
+    drives.write('d', "elsewhere/y", "");
+    // Stop on the second call, at the top, and on C.TXT, one level down.
+    for (int stopAt : {2, 8}) {
+        SCOPED_TRACE("stop at call " + std::to_string(stopAt));
+        ASSERT_EQ(0, DosChangeDirectory("C:\\OTHER"));
+        DosSetDefaultDrive(3);
+        ASSERT_EQ(0, DosChangeDirectory("D:\\ELSEWHERE"));
+        SetErrorMode(1);
+        Seen seen;
+        seen.stopAt = stopAt;
+        EXPECT_EQ(-1, ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
+        EXPECT_EQ(size_t(stopAt), seen.names.size());
+        EXPECT_EQ("D:\\ELSEWHERE", CurrentDirectory());
+        char startDrive[64];
+        ASSERT_EQ(0, DosGetCurrentDirectory(3, startDrive));
+        EXPECT_STREQ("OTHER", startDrive);
+        EXPECT_EQ(0u, DosGetErrorMode());
+    }
+}
+
+TEST_F(EnumFilesTest, AStatusLeftByTheCallbackDoesNotEndTheWalk) {
+    Seen seen;
+    seen.leaveStatus = true;
+    EXPECT_EQ(0, ENUMFILES("C:\\T", 0x37, 1, 0, Record, reinterpret_cast<intptr_t>(&seen)));
+    EXPECT_EQ(8u, seen.names.size());
+}
+
+TEST_F(EnumFilesTest, MissingStartsWalkNothing) {
+    for (const char* path : {"C:\\NOPE", "C:\\NOPE\\X.TXT", "C:\\T\\NOPE.TXT", "Q:\\"}) {
+        for (uint8_t recurse : {0, 1}) {
+            SCOPED_TRACE(std::string(path) + " recurse " + std::to_string(recurse));
+            Seen seen;
+            EXPECT_EQ(0,
+                      ENUMFILES(path, 0x37, recurse, 1, Record, reinterpret_cast<intptr_t>(&seen)));
+            EXPECT_TRUE(seen.names.empty());
+            EXPECT_EQ("C:\\", CurrentDirectory());
+        }
+    }
+}
+
+uint8_t RemoveSubOnReport(SearchRec* entry, intptr_t data) {
+    auto* drives = reinterpret_cast<TempDrives*>(data);
+    if (std::strcmp(entry->Name, "SUB") == 0) {
+        std::filesystem::remove_all(drives->host('c', "t/sub"));
+    }
+    return 1;
+}
+
+TEST_F(EnumFilesTest, ASubdirectoryThatCannotBeEnteredEndsTheWalkWith3) {
+    // Reported, then gone before the walk can go in.
+    EXPECT_EQ(
+        3, ENUMFILES("C:\\T", 0x37, 1, 1, RemoveSubOnReport, reinterpret_cast<intptr_t>(&drives)));
+    EXPECT_EQ("C:\\", CurrentDirectory());
+}
+
+TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWith3) {
+    drives.write('c', "t/sub/zzz/deep.txt", "");
+    ASSERT_EQ(0, chmod(drives.host('c', "t/sub").c_str(), 0));
+    bool refused = DosChangeDirectory("C:\\T\\SUB") != 0;
+    DosChangeDirectory("C:\\");
+    if (!refused) {
+        chmod(drives.host('c', "t/sub").c_str(), 0755);
+        GTEST_SKIP() << "the disk enters a directory without permissions here (running as root)";
+    }
+    Seen seen;
+    EXPECT_EQ(3, ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
+    EXPECT_EQ((Names{".", "..", "A.TXT", "B.DOC", "SUB"}), seen.names);
+    chmod(drives.host('c', "t/sub").c_str(), 0755);
+}
+
+TEST_F(EnumFilesTest, ADirectoryBeyondThePathLimitEndsTheWalkWith3) {
+    // C:\T and eight 8-character levels make 76 characters; the ninth level is out of reach.
+    std::string host = "t";
+    for (int level = 0; level < 9; level++) {
+        host += "/dddddddd";
+    }
+    drives.write('c', host + "/x.txt", "");
+    drives.write('c', "t/zz.txt", "");
+    Seen seen;
+    EXPECT_EQ(3, ENUMFILES("C:\\T", 0, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
+    // The walk ended in the first subdirectory, before SUB and ZZ.TXT.
+    EXPECT_EQ((Names{"A.TXT", "B.DOC"}), seen.names);
+    EXPECT_EQ("C:\\", CurrentDirectory());
+}
+
+TEST_F(EnumFilesTest, ARootWalkHasNoDotEntriesAtTheTop) {
+    Seen seen;
+    drives.write('d', "f.txt", "");
+    drives.write('d', "s/g.txt", "");
+    EXPECT_EQ(0, ENUMFILES("D:\\", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
+    EXPECT_EQ((Names{"F.TXT", "S", ".", "..", "G.TXT"}), seen.names);
+    EXPECT_EQ("C:\\", CurrentDirectory());
+}
+
+TEST_F(EnumFilesTest, AnEmptyRootEndsWith2) {
+    Seen seen;
+    EXPECT_EQ(2, ENUMFILES("D:\\", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
+    EXPECT_TRUE(seen.names.empty());
+}
+
+uint8_t CheckReachable(SearchRec* entry, intptr_t data) {
+    Seen* seen = reinterpret_cast<Seen*>(data);
+    seen->names.push_back(entry->Name);
+    // The name the callback gets is ANSI; handed back through the library it finds the entry.
+    int16_t error = -1;
+    GETFILESIZE(entry->Name, &error);
+    seen->directories.push_back(error == 0 ? "found" : "lost");
+    return 1;
+}
+
+TEST_F(EnumFilesTest, NamesOutsideAsciiAreReportedInAnsiAndEntered) {
+    drives.write('c', "t/caf\xc3\xa9/\xc3\xa9t\xc3\xa9.txt", "x");
+    Seen seen;
+    EXPECT_EQ(0, ENUMFILES("C:\\T", 0, 1, 1, CheckReachable, reinterpret_cast<intptr_t>(&seen)));
+    ASSERT_EQ(4u, seen.names.size());
+    for (size_t i = 0; i < seen.names.size(); i++) {
+        EXPECT_EQ("found", seen.directories[i]) << seen.names[i];
+    }
+    // Not in the OEM set, where e-acute is 0x82 and its capital 0x90.
+    EXPECT_EQ(std::string::npos, seen.names[2].find_first_of("\x82\x90")) << seen.names[2];
+}
+
+} // namespace
