@@ -1,0 +1,137 @@
+// COPYFILE of a large file against cp of the same file on the same disk: throughput of each,
+// their ratio, the process's peak memory, and how often the copy yielded. Measured, never
+// asserted.
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qorvutls.h"
+#include "support/temp_drives.h"
+#include "user.h"
+
+extern char** environ;
+
+namespace {
+
+long EmptyPeeks = 0;
+
+// Writes `size` bytes of a pattern that no filesystem can compress or skip.
+void MakeSource(const std::string& path, int64_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::vector<uint64_t> block(1 << 17);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int64_t done = 0; done < size;) {
+        for (uint64_t& word : block) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            word = state;
+        }
+        size_t part = size_t(std::min<int64_t>(size - done, int64_t(block.size() * 8)));
+        std::fwrite(block.data(), 1, part, file);
+        done += int64_t(part);
+    }
+    std::fclose(file);
+}
+
+void ReadThrough(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::vector<char> block(1 << 20);
+    while (std::fread(block.data(), 1, block.size(), file) > 0) {
+    }
+    std::fclose(file);
+}
+
+int Run(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace
+
+// Every FULLYIELD ends with one look at an empty queue; counting those counts the yields. This
+// definition stands in front of the platform's and hands each call on to it.
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags) {
+    using Peek = BOOL (*)(MSG*, HWND, UINT, UINT, UINT);
+    static Peek next = [] {
+        Dl_info self = {};
+        dladdr(reinterpret_cast<void*>(&PeekMessage), &self);
+        return reinterpret_cast<Peek>(dlsym(RTLD_NEXT, self.dli_sname));
+    }();
+    BOOL found = next(msg, hwnd, first, last, removeFlags);
+    if (!found) {
+        EmptyPeeks++;
+    }
+    return found;
+}
+
+int main(int argc, char** argv) {
+    int64_t mebibytes = argc > 1 ? std::atoll(argv[1]) : 1024;
+    const int64_t size = mebibytes << 20;
+    const int rounds = 2;
+    TempDrives drives;
+    const std::string source = drives.host('c', "source.dat");
+    const std::string copied = drives.host('c', "copy.dat");
+    std::printf("copying a %lld MiB file on %s\n", (long long)mebibytes, drives.root('c').c_str());
+    MakeSource(source, size);
+    ReadThrough(source); // so that both copies start with the source cached
+
+    double bestCp = 1e30;
+    double bestCopy = 1e30;
+    long yields = 0;
+    for (int round = 0; round < rounds; round++) {
+        sync();
+        auto start = std::chrono::steady_clock::now();
+        if (Run({"cp", source, copied}) != 0) {
+            std::printf("cp failed\n");
+            return 1;
+        }
+        bestCp = std::min(bestCp, Seconds(start));
+        std::filesystem::remove(copied);
+
+        sync();
+        EmptyPeeks = 0;
+        start = std::chrono::steady_clock::now();
+        int16_t result = COPYFILE("SOURCE.DAT", "COPY.DAT");
+        bestCopy = std::min(bestCopy, Seconds(start));
+        yields = EmptyPeeks;
+        if (result != 0 || std::filesystem::file_size(copied) != uint64_t(size)) {
+            std::printf("COPYFILE failed with %d\n", result);
+            return 1;
+        }
+        std::filesystem::remove(copied);
+    }
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double mib = double(mebibytes);
+    std::printf("cp:       %8.3f s  %8.1f MiB/s\n", bestCp, mib / bestCp);
+    std::printf("COPYFILE: %8.3f s  %8.1f MiB/s\n", bestCopy, mib / bestCopy);
+    std::printf("throughput of COPYFILE against cp: %.2f (goal >= 0.90)\n", bestCp / bestCopy);
+    std::printf("peak memory of this process: %.1f MiB (goal < 16)\n", usage.ru_maxrss / 1024.0);
+    std::printf("FULLYIELD calls in one copy: %ld (32000-byte blocks: %lld reads and writes)\n",
+                yields, (long long)(2 * (size / 32000 + 1)));
+    return 0;
+}
