@@ -1,0 +1,34 @@
+// DOS paths to host paths: the drive, the per-drive current directory, "." and "..", the 79
+// character limit, and each name looked up in its directory's 8.3 view.
+#pragma once
+
+#include "dos/dir_view.h"
+#include "dos/dos_names.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+struct ResolvedPath {
+    int drive = 0;                             // 0 = A
+    std::string root;                          // host root of the drive
+    std::vector<std::string> hostNames;        // host names below the root, the last one included
+    std::string hostPath;                      // the host path named (or the one a new name gets)
+    std::string hostParent;                    // host directory holding the last name
+    std::string dosPath;                       // "C:\DIR\NAME.EXT" as DOS sees it
+    bool isRoot = false;                       // the path names the drive's root
+    bool exists = false;                       // the last name is an entry of its directory
+    bool lastWild = false;                     // the last name holds wildcards (nothing looked up)
+    Fcb lastFcb{};                             // the last name as DOS sees it, or the pattern
+    std::string lastGiven;                     // the last name in the case it was given, cut to 8.3
+    std::shared_ptr<const DirView> parentView; // the view the last name was looked up in
+};
+
+// Resolves a DOS path (OEM). Errors: 15 bad drive, 21 drive not ready, 3 a directory on the way
+// missing or not a directory, a bad name, a path too long; 5 a directory that cannot be read.
+// A missing last name is no error: `exists` says.
+int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out);
+
+} // namespace dos

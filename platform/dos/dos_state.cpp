@@ -1,0 +1,208 @@
+// Setting the disk layer up: the home, its drive links, the start drive and directory.
+#include "dos/dos_state.h"
+
+#include "dos/dir_view.h"
+#include "platformhooks.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dos {
+
+namespace {
+
+std::unique_ptr<State> current;
+
+std::string HomeDirectory() {
+    if (const char* home = getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return {};
+}
+
+std::string QuorvelHome() {
+    if (const char* home = getenv("QUORVEL_HOME"); home && *home)
+        return home;
+    std::string data;
+    if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg)
+        data = xdg;
+    else
+        data = HomeDirectory() + "/.local/share";
+    return data + "/quorvel";
+}
+
+void MakeDirectories(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); ++at)
+        if (at == path.size() || path[at] == '/')
+            mkdir(path.substr(0, at).c_str(), 0755);
+}
+
+// First start: drive C in the home (with its Windows directory), H the user's home, Z the root.
+void CreateDefaultDevices(const std::string& home, const std::string& devices) {
+    MakeDirectories(devices);
+    MakeDirectories(home + "/drive_c/WINDOWS");
+    symlink("../drive_c", (devices + "/c:").c_str());
+    if (std::string user = HomeDirectory(); !user.empty())
+        symlink(user.c_str(), (devices + "/h:").c_str());
+    symlink("/", (devices + "/z:").c_str());
+}
+
+std::string CanonicalDirectory(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        return {};
+    struct stat st;
+    if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode) || access(resolved, R_OK | X_OK) != 0)
+        return {};
+    return resolved;
+}
+
+// The names below `root` that lead to `path`, when `root` contains it.
+bool NamesBelow(const std::string& root, const std::string& path, std::vector<std::string>* names) {
+    if (root == "/") {
+        if (path.empty() || path[0] != '/')
+            return false;
+    } else if (path.compare(0, root.size(), root) != 0 ||
+               (path.size() > root.size() && path[root.size()] != '/')) {
+        return false;
+    }
+    names->clear();
+    size_t at = root == "/" ? 1 : root.size() + 1;
+    while (at < path.size()) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > at)
+            names->push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return true;
+}
+
+std::unique_ptr<State> SetUp() {
+    auto state = std::make_unique<State>();
+    state->home = QuorvelHome();
+    std::string devices = state->home + "/dosdevices";
+    struct stat st;
+    if (lstat(devices.c_str(), &st) != 0)
+        CreateDefaultDevices(state->home, devices);
+
+    if (DIR* dir = opendir(devices.c_str())) {
+        while (dirent* d = readdir(dir)) {
+            const char* name = d->d_name;
+            char letter = name[0];
+            if (letter >= 'A' && letter <= 'Z')
+                letter = char(letter - 'A' + 'a');
+            if (letter < 'a' || letter > 'z' || name[1] != ':' || name[2] != 0)
+                continue;
+            Drive& drive = state->drives[letter - 'a'];
+            drive.mapped = true;
+            drive.link = devices + "/" + name;
+            drive.root = CanonicalDirectory(drive.link);
+        }
+        closedir(dir);
+    }
+
+    // The start drive is the one whose root holds the working directory most closely.
+    state->defaultDrive = state->drives[2].mapped ? 2 : -1;
+    char cwd[PATH_MAX];
+    size_t bestLength = 0;
+    bool found = false;
+    if (getcwd(cwd, sizeof cwd)) {
+        for (int i = 0; i < DriveCount; ++i) {
+            const Drive& drive = state->drives[i];
+            std::vector<std::string> names;
+            if (drive.root.empty() || !NamesBelow(drive.root, cwd, &names))
+                continue;
+            if (!found || drive.root.size() > bestLength) {
+                found = true;
+                bestLength = drive.root.size();
+                state->defaultDrive = i;
+                state->currentDir[i] = names;
+            }
+        }
+    }
+    if (state->defaultDrive < 0) {
+        state->defaultDrive = 2;
+        for (int i = 0; i < DriveCount; ++i)
+            if (state->drives[i].mapped) {
+                state->defaultDrive = i;
+                break;
+            }
+    }
+    return state;
+}
+
+} // namespace
+
+State& Dos() {
+    if (!current)
+        current = SetUp();
+    return *current;
+}
+
+int16_t DriveRoot(int drive, std::string* root) {
+    State& state = Dos();
+    if (drive < 0 || drive >= DriveCount || !state.drives[drive].mapped)
+        return DOSERR_INVALID_DRIVE;
+    Drive& d = state.drives[drive];
+    if (d.root.empty() || access(d.root.c_str(), R_OK | X_OK) != 0)
+        d.root = CanonicalDirectory(d.link);
+    if (d.root.empty())
+        return DOSERR_NOT_READY;
+    *root = d.root;
+    return 0;
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& names) {
+    std::string path = root;
+    for (const std::string& name : names)
+        path = JoinHost(path, name);
+    return path;
+}
+
+void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText) {
+    hostNames->clear();
+    dosText->clear();
+    std::string dir;
+    if (DriveRoot(drive, &dir) != 0)
+        return;
+    for (const std::string& name : Dos().currentDir[drive]) {
+        int error = 0;
+        auto view = GetDirView(dir, hostNames->empty(), &error);
+        const ViewEntry* entry = view ? view->FindHost(name) : nullptr;
+        if (!entry)
+            break;
+        std::string next = JoinHost(dir, name);
+        struct stat st;
+        if (lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            break;
+        std::string text = (dosText->empty() ? "" : *dosText + "\\") + FcbText(entry->fcb);
+        if (text.size() > MaxCurrentDirLength)
+            break;
+        *dosText = text;
+        hostNames->push_back(name);
+        dir = next;
+    }
+}
+
+} // namespace dos
+
+// DosResetState: forget drives, directories, searches, open files and faults.
+void DosResetState() {
+    dos::ClearDirViews();
+    dos::current.reset();
+}

@@ -1,0 +1,164 @@
+// DOS paths on real temporary drives: what host file each names, the errors on the way, the
+// crossing back from host paths, and where the platform starts.
+#include "dos/dos_paths.h"
+#include "dos/host_paths.h"
+#include "platformhooks.h"
+#include "temp_drives.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int16_t Resolve(const char* path, dos::ResolvedPath* out = nullptr) {
+    dos::ResolvedPath scratch;
+    return dos::ResolveDosPath(path, false, out ? out : &scratch);
+}
+
+std::string DosOf(const std::string& host) {
+    char buffer[80];
+    std::memset(buffer, 0xCC, sizeof buffer);
+    return HostPathToDos(host, buffer, sizeof buffer) ? buffer : "<none>";
+}
+
+} // namespace
+
+TEST(DosPathToHost, NamesTheHostFileThroughTheDosView) {
+    TempDrives drives;
+    drives.write('c', "readme.txt", "r");
+    drives.write('c', "Docs/Guide.md", "g");
+    drives.write('c', "Docs/Long Name.html", "l");
+    drives.write('d', "data/x.dat", "x");
+    std::string longAlias = DosOf(drives.host('c', "Docs/Long Name.html"));
+    ASSERT_EQ(longAlias.rfind("C:\\DOCS\\LON~", 0), 0u) << longAlias;
+
+    struct Case {
+        std::string dos;
+        std::string host;
+    } cases[] = {
+        {"C:\\README.TXT", drives.host('c', "readme.txt")},
+        {"readme.txt", drives.host('c', "readme.txt")},
+        {"c:ReadMe.Txt", drives.host('c', "readme.txt")},
+        {"\\DOCS\\GUIDE.MD", drives.host('c', "Docs/Guide.md")},
+        {"C:\\DOCS\\..\\.\\README.TXT", drives.host('c', "readme.txt")},
+        {"C:\\DOCS\\", drives.host('c', "Docs")},
+        {"C:\\", drives.root('c')},
+        {longAlias, drives.host('c', "Docs/Long Name.html")},
+        {"D:\\DATA\\X.DAT", drives.host('d', "data/x.dat")},
+        {"d:\\data\\new.txt", drives.host('d', "data/new.txt")}, // a new name keeps its case
+        {"C:\\DOCS\\NEWFILENAME.TEXT", drives.host('c', "Docs/NEWFILEN.TEX")},
+    };
+    for (const Case& c : cases) {
+        auto host = DosPathToHost(c.dos.c_str());
+        ASSERT_TRUE(host.has_value()) << c.dos;
+        EXPECT_EQ(*host, c.host) << c.dos;
+    }
+    EXPECT_FALSE(DosPathToHost("C:\\NODIR\\X.TXT"));
+    EXPECT_FALSE(DosPathToHost("Q:\\X.TXT"));
+}
+
+TEST(ResolveDosPath, ErrorsOnTheWay) {
+    TempDrives drives;
+    drives.write('c', "file.txt", "f");
+    drives.write('c', "dir/inner.txt", "i");
+    ASSERT_EQ(mkdir(drives.host('c', "real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(drives.host('c', "real").c_str(), drives.host('c', "linkdir").c_str()), 0);
+    drives.write('c', "real/inside.txt", "x");
+    drives.map('n', drives.host('c', "missing-target"));
+
+    std::string tooLong = "C:";
+    while (tooLong.size() < 76)
+        tooLong += "\\ABCDEFGH";
+    std::string longest = "C:\\" + std::string(8, 'A');
+    while (longest.size() + 9 <= 79)
+        longest += "\\ABCDEFGH";
+    longest += "\\" + std::string(79 - longest.size() - 1, 'X');
+    ASSERT_EQ(longest.size(), 79u);
+
+    struct Case {
+        std::string path;
+        int16_t error;
+    } cases[] = {
+        {"C:\\FILE.TXT", 0},
+        {"C:\\MISSING.TXT", 0}, // a missing last name is for the caller to judge
+        {"C:\\NODIR\\FILE.TXT", 3},
+        {"C:\\FILE.TXT\\X", 3},         // a file on the way
+        {"C:\\LINKDIR\\INSIDE.TXT", 3}, // links to directories are files: no way through
+        {"C:\\DIR\\\\INNER.TXT", 3},
+        {"C:\\..", 3},
+        {"C:\\A*\\X", 3},
+        {"C:\\BAD+NAME", 3},
+        {"C:\\A.B.C", 3},
+        {"C:/FILE.TXT", 3},
+        {"", 3},
+        {"Q:\\X", 15},
+        {"1:\\X", 15},
+        {"N:\\X", 21},
+        {tooLong, 3},
+        {longest.substr(0, 78), 3}, // the directory "AAAAAAAA" is missing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Resolve(c.path.c_str()), c.error) << c.path;
+}
+
+TEST(ResolveDosPath, SeventyNineCharactersIsTheLimit) {
+    TempDrives drives;
+    std::string dos = "C:";
+    std::string host;
+    for (int i = 0; i < 8; ++i) {
+        dos += "\\ABCDEFGH";
+        host += "ABCDEFGH/";
+    }
+    ASSERT_EQ(mkdir(drives.host('c', "").c_str(), 0755) == 0 || errno == EEXIST, true);
+    std::string dir = drives.root('c');
+    for (int i = 0; i < 8; ++i) {
+        dir += "/ABCDEFGH";
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(dos.size(), 74u);
+    EXPECT_EQ(Resolve((dos + "\\A.TX").c_str()), 0);  // 79 characters
+    EXPECT_EQ(Resolve((dos + "\\AB.TX").c_str()), 3); // 80
+    EXPECT_EQ(Resolve((dos + "\\A.TX\\..").c_str()), 0) << "the limit is on the full path";
+}
+
+TEST(HostPathToDos, ThroughTheClosestDriveWithAliases) {
+    TempDrives drives;
+    drives.write('c', "Sub/Deeper/file.txt", "x");
+    drives.write('c', "Sub/a very long name.txt", "x");
+    drives.map('e', drives.host('c', "Sub"));
+
+    EXPECT_EQ(DosOf(drives.host('c', "Sub/Deeper/file.txt")), "E:\\DEEPER\\FILE.TXT");
+    EXPECT_EQ(DosOf(drives.root('c')), "C:\\");
+    EXPECT_EQ(DosOf(drives.host('d', "new.txt")), "D:\\NEW.TXT") << "a name yet to be made";
+    EXPECT_EQ(DosOf(drives.host('d', "no such dir/x")), "<none>");
+    std::string alias = DosOf(drives.host('c', "Sub/a very long name.txt"));
+    ASSERT_EQ(alias.rfind("E:\\AVE~", 0), 0u) << alias;
+    EXPECT_EQ(*DosPathToHost(alias.c_str()), drives.host('c', "Sub/a very long name.txt"));
+    EXPECT_EQ(DosOf("/definitely/not/on/a/drive"), "<none>");
+    char small[8];
+    EXPECT_FALSE(HostPathToDos(drives.host('c', "Sub/Deeper/file.txt"), small, sizeof small));
+}
+
+TEST(StartDirectory, IsTheWorkingDirectoryThroughTheClosestDrive) {
+    TempDrives drives;
+    drives.write('d', "work/inner/f.txt", "x");
+    ASSERT_EQ(chdir(drives.host('d', "work/inner").c_str()), 0);
+    PlatformReset();
+    dos::ResolvedPath here;
+    ASSERT_EQ(Resolve(".", &here), 0);
+    EXPECT_EQ(here.dosPath, "D:\\WORK\\INNER");
+    ASSERT_EQ(Resolve("C:.", &here), 0);
+    EXPECT_EQ(here.dosPath, "C:\\") << "other drives start at their roots";
+    ASSERT_EQ(Resolve("F.TXT", &here), 0);
+    EXPECT_TRUE(here.exists);
+
+    // The directory vanishes under us: its nearest existing ancestor stands in.
+    ASSERT_EQ(unlink(drives.host('d', "work/inner/f.txt").c_str()), 0);
+    ASSERT_EQ(rmdir(drives.host('d', "work/inner").c_str()), 0);
+    ASSERT_EQ(Resolve(".", &here), 0);
+    EXPECT_EQ(here.dosPath, "D:\\WORK");
+}
