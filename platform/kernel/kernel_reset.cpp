@@ -1,0 +1,11 @@
+// KernelResetState: every area of the kernel starts afresh.
+#include "kernel/kernel_state.h"
+#include "platformhooks.h"
+
+void KernelResetState() {
+    kernel::ResetProcInstances();
+    kernel::ResetModules();
+    kernel::ResetDosMemory();
+    kernel::ResetProfiles();
+    kernel::ResetSystemFacts();
+}

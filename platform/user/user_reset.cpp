@@ -1,0 +1,12 @@
+// UserResetState: no windows, no classes, an empty queue with no input source, no keys down.
+#include "platformhooks.h"
+#include "user/keyboard.h"
+#include "user/queue.h"
+#include "user/window_table.h"
+
+void UserResetState() {
+    user::Windows().clear();
+    user::Classes().clear();
+    user::Queue().clear();
+    user::Keyboard().clear();
+}
