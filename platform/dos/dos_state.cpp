@@ -2,6 +2,9 @@
 #include "dos/dos_state.h"
 
 #include "dos/dir_view.h"
+#include "dos/dos_search.h"
+#include "dos/faults.h"
+#include "dos/file_handles.h"
 #include "platformhooks.h"
 
 #include <cerrno>
@@ -203,6 +206,9 @@ void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::st
 
 // DosResetState: forget drives, directories, searches, open files and faults.
 void DosResetState() {
+    dos::ResetSearches();
+    dos::ResetFileHandles();
+    dos::ClearFaults();
     dos::ClearDirViews();
     dos::current.reset();
 }

@@ -1,0 +1,124 @@
+// Drives and directories: 19h, 0Eh, 47h, 3Bh, 39h, 3Ah.
+#include "dos/dir_view.h"
+#include "dos/dos_errors.h"
+#include "dos/dos_paths.h"
+#include "dos/dos_state.h"
+#include "dos/entry_info.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dos;
+
+namespace {
+
+// The drive of a "1 = A, 0 = default" number, or -1.
+int DriveOf(BYTE number) {
+    State& state = Dos();
+    int drive = number == 0 ? state.defaultDrive : number - 1;
+    return drive >= 0 && drive < DriveCount ? drive : -1;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+    struct stat st;
+    return lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The DOS text of a directory below its root, without drive and leading backslash.
+std::string BelowRoot(const ResolvedPath& path) {
+    return path.dosPath.size() > 3 ? path.dosPath.substr(3) : std::string();
+}
+
+} // namespace
+
+// 19h: the default drive, 0 = A.
+BYTE DosGetDefaultDrive() {
+    return BYTE(Dos().defaultDrive);
+}
+
+// 0Eh: a drive (0 = A) becomes the default when it exists; the answer is always 26 letters.
+BYTE DosSetDefaultDrive(BYTE drive) {
+    State& state = Dos();
+    if (drive < DriveCount && state.drives[drive].mapped)
+        state.defaultDrive = drive;
+    return BYTE(DriveCount);
+}
+
+// 47h: the current directory of a drive, without drive and leading backslash (at most 63
+// characters and the null). A not-ready drive answers its root.
+int16_t DosGetCurrentDirectory(BYTE drive, char* buffer) {
+    int index = DriveOf(drive);
+    if (index < 0 || !Dos().drives[index].mapped)
+        return DOSERR_INVALID_DRIVE;
+    std::vector<std::string> names;
+    std::string text;
+    EffectiveCurrentDir(index, &names, &text);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+// 3Bh: the directory becomes its drive's current one; the default drive stays.
+int16_t DosChangeDirectory(const char* path) {
+    ResolvedPath where;
+    if (int16_t error = ResolveDosPath(path, false, &where))
+        return error;
+    if (!where.exists || !IsDirectory(where.hostPath))
+        return DOSERR_PATH_NOT_FOUND;
+    if (BelowRoot(where).size() > MaxCurrentDirLength)
+        return DOSERR_PATH_NOT_FOUND;
+    Dos().currentDir[where.drive] = where.hostNames;
+    return 0;
+}
+
+// 39h: a new directory, named in the case given. 5 when the name exists, 3 when the way is
+// missing or the new directory could not be made current (too deep).
+int16_t DosMakeDirectory(const char* path) {
+    ResolvedPath where;
+    if (int16_t error = ResolveDosPath(path, false, &where))
+        return error;
+    if (where.isRoot || where.exists)
+        return DOSERR_ACCESS_DENIED;
+    if (BelowRoot(where).size() > MaxCurrentDirLength)
+        return DOSERR_PATH_NOT_FOUND;
+    int result = mkdir(where.hostPath.c_str(), 0777);
+    int error = errno;
+    InvalidateDirView(where.hostParent);
+    if (result != 0)
+        return error == EEXIST ? DOSERR_ACCESS_DENIED : ErrorFromErrno(error, true);
+    return 0;
+}
+
+// 3Ah: removes an empty directory. 5 not empty or read-only, 16 the current directory of a
+// drive, 3 no such directory.
+int16_t DosRemoveDirectory(const char* path) {
+    ResolvedPath where;
+    if (int16_t error = ResolveDosPath(path, false, &where))
+        return error;
+    if (where.isRoot)
+        return DOSERR_CURRENT_DIRECTORY;
+    if (!where.exists || !IsDirectory(where.hostPath))
+        return DOSERR_PATH_NOT_FOUND;
+    for (int drive = 0; drive < DriveCount; ++drive) {
+        std::string root;
+        if (DriveRoot(drive, &root) != 0)
+            continue;
+        std::vector<std::string> names;
+        std::string text;
+        EffectiveCurrentDir(drive, &names, &text);
+        if (JoinHost(root, names) == where.hostPath)
+            return DOSERR_CURRENT_DIRECTORY;
+    }
+    EntryInfo info;
+    int error = 0;
+    if (ReadEntryInfo(where.hostPath, where.hostNames.back(), &info, &error) &&
+        (info.attr & DOS_ATTR_READONLY))
+        return DOSERR_ACCESS_DENIED;
+    int result = rmdir(where.hostPath.c_str());
+    error = errno;
+    InvalidateDirView(where.hostParent);
+    if (result != 0)
+        return ErrorFromErrno(error, true);
+    return 0;
+}

@@ -1,0 +1,171 @@
+// Names of files: 4300h/4301h attributes, 41h delete, 56h rename, and the identity of a file.
+#include "dos/dir_view.h"
+#include "dos/dos_errors.h"
+#include "dos/dos_paths.h"
+#include "dos/dos_state.h"
+#include "dos/entry_info.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace dos;
+
+namespace {
+
+// The entry a path names: 2 when the last name is missing.
+int16_t Existing(const char* path, ResolvedPath* where, EntryInfo* info) {
+    if (int16_t error = ResolveDosPath(path, false, where))
+        return error;
+    if (where->isRoot) {
+        int error = 0;
+        if (!ReadEntryInfo(where->hostPath, "", info, &error))
+            return DOSERR_NOT_READY;
+        return 0;
+    }
+    if (!where->exists)
+        return DOSERR_FILE_NOT_FOUND;
+    int error = 0;
+    if (!ReadEntryInfo(where->hostPath, where->hostNames.back(), info, &error))
+        return ErrorFromErrno(error);
+    return 0;
+}
+
+// Whether a directory is, or holds, the current directory of some drive.
+bool HoldsACurrentDirectory(const std::string& hostDir) {
+    for (int drive = 0; drive < DriveCount; ++drive) {
+        std::string root;
+        if (DriveRoot(drive, &root) != 0)
+            continue;
+        std::vector<std::string> names;
+        std::string text;
+        EffectiveCurrentDir(drive, &names, &text);
+        std::string current = JoinHost(root, names);
+        if (current == hostDir || current.rfind(hostDir + "/", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// rename without replacing: the host's own no-replace rename, else a check just before.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+// 4300h: the attribute bits of a file or directory (the root reads as a directory).
+int16_t DosGetAttributes(const char* path, WORD* attributes) {
+    ResolvedPath where;
+    EntryInfo info;
+    if (int16_t error = Existing(path, &where, &info))
+        return error;
+    *attributes = where.isRoot ? DOS_ATTR_DIRECTORY : info.attr;
+    return 0;
+}
+
+// 4301h: read-only goes to the owner's write bit, hidden, system and archive to the extended
+// attribute. The directory and volume bits cannot be set (5); nor can anything be set where the
+// host cannot keep it.
+int16_t DosSetAttributes(const char* path, WORD attributes) {
+    ResolvedPath where;
+    EntryInfo info;
+    if (int16_t error = Existing(path, &where, &info))
+        return error;
+    if (where.isRoot || (attributes & DOS_ATTR_VOLUME) ||
+        ((attributes & DOS_ATTR_DIRECTORY) && info.kind != EntryKind::Directory))
+        return DOSERR_ACCESS_DENIED;
+    constexpr BYTE xattrBits = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE;
+    BYTE wanted = BYTE(attributes) & (xattrBits | DOS_ATTR_READONLY);
+    if (info.kind == EntryKind::Directory)
+        wanted |= DOS_ATTR_DIRECTORY;
+    if (wanted == info.attr)
+        return 0;
+    // Links to directories and dangling links have no bits of their own that could be changed.
+    if (info.kind == EntryKind::LinkToDirectory || info.kind == EntryKind::DanglingLink)
+        return DOSERR_ACCESS_DENIED;
+
+    if ((wanted & xattrBits) != (info.attr & xattrBits) || info.hasDosAttrib) {
+        if (int error = WriteDosAttrib(where.hostPath, wanted))
+            return ErrorFromErrno(error);
+    }
+    if ((wanted & DOS_ATTR_READONLY) != (info.attr & DOS_ATTR_READONLY)) {
+        struct stat st;
+        if (stat(where.hostPath.c_str(), &st) != 0)
+            return ErrorFromErrno(errno);
+        mode_t mode = st.st_mode & 07777;
+        // Read-only takes every write bit away; writable gives the owner's back.
+        mode = (wanted & DOS_ATTR_READONLY) ? mode & ~mode_t(0222) : mode | S_IWUSR;
+        if (chmod(where.hostPath.c_str(), mode) != 0)
+            return ErrorFromErrno(errno);
+    }
+    return 0;
+}
+
+// 41h: deletes a file. A read-only file and a directory are refused (5); a link is removed,
+// never what it leads to.
+int16_t DosDeleteFile(const char* path) {
+    ResolvedPath where;
+    EntryInfo info;
+    if (int16_t error = Existing(path, &where, &info))
+        return error;
+    if (where.isRoot || info.kind == EntryKind::Directory || (info.attr & DOS_ATTR_READONLY))
+        return DOSERR_ACCESS_DENIED;
+    int result = unlink(where.hostPath.c_str());
+    int error = errno;
+    InvalidateDirView(where.hostParent);
+    return result == 0 ? 0 : ErrorFromErrno(error);
+}
+
+// 56h: renames a file, also into another directory of the same drive, or a directory in place.
+// Never replaces (5); 17 for another drive. Where the host cannot move it (another host
+// filesystem under one drive) the answer is 5, as DOS gives, so that callers copy instead.
+int16_t DosRenameFile(const char* oldPath, const char* newPath) {
+    ResolvedPath from;
+    EntryInfo info;
+    if (int16_t error = Existing(oldPath, &from, &info))
+        return error;
+    ResolvedPath to;
+    if (int16_t error = ResolveDosPath(newPath, false, &to))
+        return error;
+    if (to.drive != from.drive)
+        return DOSERR_NOT_SAME_DEVICE;
+    if (from.isRoot || to.isRoot || to.exists)
+        return DOSERR_ACCESS_DENIED;
+    if (info.kind == EntryKind::Directory) {
+        if (to.hostParent != from.hostParent)
+            return DOSERR_ACCESS_DENIED;
+        if (HoldsACurrentDirectory(from.hostPath))
+            return DOSERR_CURRENT_DIRECTORY;
+    }
+    int error = RenameNoReplace(from.hostPath, to.hostPath);
+    InvalidateDirView(from.hostParent);
+    InvalidateDirView(to.hostParent);
+    if (error == EEXIST || error == EXDEV)
+        return DOSERR_ACCESS_DENIED;
+    return ErrorFromErrno(error, true);
+}
+
+// Two paths name one file when they reach the same device and inode (links followed to files).
+int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity) {
+    ResolvedPath where;
+    EntryInfo info;
+    if (int16_t error = Existing(path, &where, &info))
+        return error;
+    identity->device = uint64_t(info.device);
+    identity->inode = uint64_t(info.inode);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// Volume labels of host drives: one line of text in the file .windows-label in the drive's root.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace dos {
+
+constexpr size_t MaxLabelLength = 11;
+
+// The label (OEM, at most 11 characters) and the time it was written; false when there is none.
+bool ReadLabel(const std::string& root, std::string* label, timespec* written = nullptr);
+// Writes (or replaces) the label; errno on failure, 0 on success.
+int WriteLabel(const std::string& root, const std::string& label);
+int RemoveLabel(const std::string& root);
+
+// The label as the 8+3 name fields of a directory entry or control block hold it.
+std::string LabelFromFields(const char* name8, const char* ext3);
+// The label as a found entry's name: eight characters, a dot, the rest.
+std::string LabelAsEntryName(const std::string& label);
+
+} // namespace dos
