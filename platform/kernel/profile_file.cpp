@@ -1,8 +1,10 @@
 // A profile file on the host disk: fresh reads, locked and atomic writes.
 #include "kernel/profile_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +34,22 @@ struct Identity {
                changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
 };
+
+// File times come from a coarse clock (a few milliseconds, seconds on some filesystems): two
+// changes within one tick can leave size and times alike. So a file changed this recently is
+// not kept but read again at every call.
+constexpr int64_t SettledNanoseconds = 2'000'000'000;
+
+int64_t Nanoseconds(const timespec& time) {
+    return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+bool Settled(const struct stat& st) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    int64_t newest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+    return Nanoseconds(now) - newest > SettledNanoseconds;
+}
 
 struct KeptCopy {
     std::string path;
@@ -147,8 +165,9 @@ std::shared_ptr<const IniDocument> ReadProfileFile(const std::string& hostPath) 
     std::string content;
     if (!ReadAll(file.get(), &content))
         return EmptyProfile();
-    kept = KeptCopy{hostPath, identity, std::make_shared<const IniDocument>(std::move(content))};
-    return kept.document;
+    auto document = std::make_shared<const IniDocument>(std::move(content));
+    kept = Settled(st) ? KeptCopy{hostPath, identity, document} : KeptCopy{};
+    return document;
 }
 
 bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(IniDocument&)>& edit) {
@@ -192,16 +211,9 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
     IniDocument document(std::move(content));
     if (!edit(document))
         return true;
-    if (!ReplaceFile(directory, name, target, document.text(), mode))
-        return false;
-
-    KeptCopy& kept = Kept();
-    if (::stat(hostPath.c_str(), &st) == 0)
-        kept = KeptCopy{hostPath, Identity::Of(st),
-                        std::make_shared<const IniDocument>(std::move(document))};
-    else
-        kept = KeptCopy{};
-    return true;
+    // The new file is too fresh to keep (see Settled); the next read takes it from the disk.
+    Kept() = KeptCopy{};
+    return ReplaceFile(directory, name, target, document.text(), mode);
     // The lock goes with its descriptor.
 }
 

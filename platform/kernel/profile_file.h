@@ -2,11 +2,12 @@
 //
 // Reading never serves a stale copy: the parsed file is kept only together with the identity of
 // the file it came from (device, inode, size, modification and change times) and is read again
-// whenever the file on disk is another one. Writing takes an exclusive lock on a lock file
-// beside it (".<name>.lock", a hidden file), reads the file afresh, changes it and replaces it
-// whole: a temporary file in the same directory, written, flushed to the disk, renamed over the
-// old one. A reader therefore sees the old file or the new one, never a mixture, and two writers
-// never lose each other's changes; the last writer wins.
+// whenever the file on disk is another one; a file changed in the last two seconds is read at
+// every call, since file times are too coarse to tell two quick changes apart. Writing takes an
+// exclusive lock on a lock file beside it (".<name>.lock", a hidden file), reads the file afresh,
+// changes it and replaces it whole: a temporary file in the same directory, written, flushed to the
+// disk, renamed over the old one. A reader therefore sees the old file or the new one, never a
+// mixture, and two writers never lose each other's changes; the last writer wins.
 #pragma once
 
 #include "kernel/ini_document.h"
