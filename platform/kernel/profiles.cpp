@@ -36,9 +36,10 @@ std::optional<std::string> ProfileHostPath(bool forWriting) {
     return *directory + "/WIN.INI";
 }
 
+// The default may be the buffer itself (a setting read over the value it defaults to).
 int16_t CopyCut(const char* text, size_t length, LPSTR buffer, int16_t size) {
     size_t copied = std::min(length, size_t(size) - 1);
-    std::memcpy(buffer, text, copied);
+    std::memmove(buffer, text, copied);
     buffer[copied] = '\0';
     return int16_t(copied);
 }

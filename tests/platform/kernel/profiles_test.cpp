@@ -96,6 +96,16 @@ TEST(GetProfileString, ReadsTrimmedUnquotedValuesIgnoringCase) {
     }
 }
 
+TEST(GetProfileString, TheDefaultMayBeTheBufferItself) {
+    TempDrives drives;
+    drives.write('c', Ini, "[Quorvel]\r\nMain Dir=..\\DATA\r\n");
+    char dir[256] = "C:\\WORK";
+    EXPECT_EQ(GetProfileString("Quorvel", "Alt Dir", dir, dir, 255), 7);
+    EXPECT_STREQ(dir, "C:\\WORK");
+    EXPECT_EQ(GetProfileString("Quorvel", "Main Dir", dir, dir, 255), 7);
+    EXPECT_STREQ(dir, "..\\DATA");
+}
+
 TEST(GetProfileString, NullKeyListsTheWholeKeysThatFit) {
     TempDrives drives;
     drives.write('c', Ini, "[A]\r\nfirst=1\r\nSecond=2\r\nfirst=again\r\n;x=1\r\nthird=3\r\n");
@@ -183,6 +193,8 @@ TEST(WriteProfileString, ChangesOnlyItsOwnLine) {
          "; top\r\n[B]\r\ny=2\r\n"},
         {"removing the last section takes its blank separator with it",
          "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "b", nullptr, nullptr, "[A]\r\nx=1\r\n"},
+        {"ANSI bytes go in and out as they are", "[A]\r\n", "A", "Caf\xE9", "\xFC",
+         "[A]\r\nCaf\xE9=\xFC\r\n"},
         {"a value that reading would trim is quoted so that it reads back as given", "[A]\r\n", "A",
          "pad", "  two  ", "[A]\r\npad=\"  two  \"\r\n"},
     };
