@@ -2,6 +2,7 @@
 // their ratio, the process's peak memory, and how often the copy yielded. Measured, never
 // asserted.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,6 +50,26 @@ void ReadThrough(const std::string& path) {
     while (std::fread(block.data(), 1, block.size(), file) > 0) {
     }
     std::fclose(file);
+}
+
+// The floor of any copy through a user buffer: a bare read and write loop in blocks of
+// COPYFILE's size, with no yields and no disk layer. cp copies inside the kernel instead.
+bool HostLoopCopy(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> block(32000);
+    bool ok = in >= 0 && out >= 0;
+    while (ok) {
+        ssize_t got = read(in, block.data(), block.size());
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = write(out, block.data(), size_t(got)) == got;
+    }
+    close(in);
+    close(out);
+    return ok;
 }
 
 int Run(std::vector<std::string> words) {
@@ -101,6 +122,7 @@ int main(int argc, char** argv) {
 
     double bestCp = 1e30;
     double bestCopy = 1e30;
+    double bestLoop = 1e30;
     long yields = 0;
     for (int round = 0; round < rounds; round++) {
         sync();
@@ -113,9 +135,18 @@ int main(int argc, char** argv) {
         std::filesystem::remove(copied);
 
         sync();
+        start = std::chrono::steady_clock::now();
+        if (!HostLoopCopy(source, copied)) {
+            std::printf("the read/write loop failed\n");
+            return 1;
+        }
+        bestLoop = std::min(bestLoop, Seconds(start));
+        std::filesystem::remove(copied);
+
+        sync();
         EmptyPeeks = 0;
         start = std::chrono::steady_clock::now();
-        int16_t result = COPYFILE("SOURCE.DAT", "COPY.DAT");
+        int16_t result = COPYFILE("source.dat", "copy.dat");
         bestCopy = std::min(bestCopy, Seconds(start));
         yields = EmptyPeeks;
         if (result != 0 || std::filesystem::file_size(copied) != uint64_t(size)) {
@@ -129,7 +160,10 @@ int main(int argc, char** argv) {
     const double mib = double(mebibytes);
     std::printf("cp:       %8.3f s  %8.1f MiB/s\n", bestCp, mib / bestCp);
     std::printf("COPYFILE: %8.3f s  %8.1f MiB/s\n", bestCopy, mib / bestCopy);
+    std::printf("read/write loop, 32000-byte blocks: %8.3f s  %8.1f MiB/s\n", bestLoop,
+                mib / bestLoop);
     std::printf("throughput of COPYFILE against cp: %.2f (goal >= 0.90)\n", bestCp / bestCopy);
+    std::printf("throughput of COPYFILE against the bare loop: %.2f\n", bestLoop / bestCopy);
     std::printf("peak memory of this process: %.1f MiB (goal < 16)\n", usage.ru_maxrss / 1024.0);
     std::printf("FULLYIELD calls in one copy: %ld (32000-byte blocks: %lld reads and writes)\n",
                 yields, (long long)(2 * (size / 32000 + 1)));

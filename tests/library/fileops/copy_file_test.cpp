@@ -77,7 +77,7 @@ TEST_F(CopyFileTest, ReplacesAnExistingFileWholly) {
     drives.write('c', "new.txt", "short");
     SetHostTime(drives.host('c', "new.txt"), when);
     drives.write('c', "dir/old.txt", Pattern(70000, 'x'));
-    EXPECT_EQ(0, COPYFILE("NEW.TXT", "C:\\DIR\\OLD.TXT"));
+    EXPECT_EQ(0, COPYFILE("NEW.TXT", "c:\\dir\\old.txt"));
     EXPECT_EQ("short", drives.read('c', "dir/old.txt"));
     EXPECT_EQ(when, HostTime(drives.host('c', "dir/old.txt")));
     EXPECT_EQ((Names{"old.txt"}), HostEntries(drives.host('c', "dir")));
@@ -126,7 +126,7 @@ TEST_F(CopyFileTest, FailuresLeaveTheOldDestinationAsItWas) {
                 drives.write('d', "out/dest.dat", "the old contents");
             }
             DosInjectFault(c.fault, c.count, c.error);
-            EXPECT_EQ(65, COPYFILE("C:\\SOURCE.DAT", "D:\\OUT\\DEST.DAT"));
+            EXPECT_EQ(65, COPYFILE("C:\\SOURCE.DAT", "d:\\out\\dest.dat"));
             DosClearFaults();
             if (replacing) {
                 EXPECT_EQ("the old contents", drives.read('d', "out/dest.dat"));
@@ -144,11 +144,11 @@ TEST_F(CopyFileTest, FailuresLeaveTheOldDestinationAsItWas) {
 TEST_F(CopyFileTest, NoTransferBufferIs8AndTheBufferIsGivenBack) {
     drives.write('c', "a.txt", Pattern(50000, 'a'));
     KernelSetDosPoolSize(15999);
-    EXPECT_EQ(8, COPYFILE("A.TXT", "B.TXT"));
+    EXPECT_EQ(8, COPYFILE("A.TXT", "b.txt"));
     EXPECT_EQ((Names{"a.txt"}), HostEntries(drives.root('c')));
     // Room for the second request only.
     KernelSetDosPoolSize(20000);
-    EXPECT_EQ(0, COPYFILE("A.TXT", "B.TXT"));
+    EXPECT_EQ(0, COPYFILE("A.TXT", "b.txt"));
     EXPECT_EQ(drives.read('c', "a.txt"), drives.read('c', "b.txt"));
     // Room for one first request: a buffer that was not freed would starve the next copy.
     KernelSetDosPoolSize(40000);
@@ -194,10 +194,10 @@ TEST_F(SmallDiskTest, AFullDiskLeavesTheOldDestination) {
     drives.write('e', "old.dat", old);
     drives.write('c', "big.dat", Pattern(60000, 'b'));
     drives.write('c', "small.dat", Pattern(10000, 's'));
-    EXPECT_EQ(65, COPYFILE("C:\\BIG.DAT", "E:\\OLD.DAT"));
+    EXPECT_EQ(65, COPYFILE("C:\\BIG.DAT", "e:\\old.dat"));
     EXPECT_EQ(old, drives.read('e', "old.dat"));
     EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
-    EXPECT_EQ(0, COPYFILE("C:\\SMALL.DAT", "E:\\OLD.DAT"));
+    EXPECT_EQ(0, COPYFILE("C:\\SMALL.DAT", "e:\\old.dat"));
     EXPECT_EQ(drives.read('c', "small.dat"), drives.read('e', "old.dat"));
     EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
 }

@@ -89,7 +89,7 @@ TEST_F(FileOpsTest, MoveAcrossDrivesCopiesThenDeletes) {
 }
 
 TEST_F(FileOpsTest, MoveOntoAnExistingFileReplacesIt) {
-    EXPECT_EQ(0, MOVEFILE("C:\\A.TXT", "C:\\DIR\\B.TXT"));
+    EXPECT_EQ(0, MOVEFILE("C:\\A.TXT", "c:\\dir\\b.txt"));
     EXPECT_EQ("alpha", drives.read('c', "dir/b.txt"));
     EXPECT_EQ((Names{"dir", "r.txt"}), HostEntries(drives.root('c')));
     EXPECT_EQ((Names{"b.txt"}), HostEntries(drives.host('c', "dir")));

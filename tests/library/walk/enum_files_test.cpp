@@ -128,19 +128,19 @@ TEST_F(EnumFilesTest, HiddenEntriesOnlyWithTheirBit) {
 
 TEST_F(EnumFilesTest, StopsAtOnceAndRestoresEveryDirectory) {
     drives.write('c', "other/x", "");
-    drives.write('d', "elsewhere/y", "");
+    drives.write('d', "away/y", "");
     // Stop on the second call, at the top, and on C.TXT, one level down.
     for (int stopAt : {2, 8}) {
         SCOPED_TRACE("stop at call " + std::to_string(stopAt));
         ASSERT_EQ(0, DosChangeDirectory("C:\\OTHER"));
         DosSetDefaultDrive(3);
-        ASSERT_EQ(0, DosChangeDirectory("D:\\ELSEWHERE"));
+        ASSERT_EQ(0, DosChangeDirectory("D:\\AWAY"));
         SetErrorMode(1);
         Seen seen;
         seen.stopAt = stopAt;
         EXPECT_EQ(-1, ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
         EXPECT_EQ(size_t(stopAt), seen.names.size());
-        EXPECT_EQ("D:\\ELSEWHERE", CurrentDirectory());
+        EXPECT_EQ("D:\\AWAY", CurrentDirectory());
         char startDrive[64];
         ASSERT_EQ(0, DosGetCurrentDirectory(3, startDrive));
         EXPECT_STREQ("OTHER", startDrive);
