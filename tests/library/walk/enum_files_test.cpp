@@ -168,6 +168,26 @@ TEST_F(EnumFilesTest, MissingStartsWalkNothing) {
     }
 }
 
+// What the tree deletion does: each entry removed when it is reported, directories last.
+uint8_t DeleteEntry(SearchRec* entry, intptr_t) {
+    if (std::strcmp(entry->Name, ".") == 0 || std::strcmp(entry->Name, "..") == 0) {
+        return 1;
+    }
+    char oemName[13];
+    AnsiToOem(entry->Name, oemName);
+    int16_t error = (entry->Attr & DOS_ATTR_DIRECTORY) != 0 ? DosRemoveDirectory(oemName)
+                                                            : DELETEFILE(entry->Name);
+    return error == 0 ? 1 : 0;
+}
+
+TEST_F(EnumFilesTest, ABottomUpWalkCanDeleteWhatItReports) {
+    for (int i = 0; i < 30; i++) {
+        drives.write('c', "t/sub/more/f" + std::to_string(i), "x");
+    }
+    EXPECT_EQ(0, ENUMFILES("C:\\T", 0x37, 1, 0, DeleteEntry, 0));
+    EXPECT_TRUE(std::filesystem::is_empty(drives.host('c', "t")));
+}
+
 uint8_t RemoveSubOnReport(SearchRec* entry, intptr_t data) {
     auto* drives = reinterpret_cast<TempDrives*>(data);
     if (std::strcmp(entry->Name, "SUB") == 0) {
