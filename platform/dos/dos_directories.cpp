@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,11 +83,12 @@ int16_t DosMakeDirectory(const char* path) {
         return DOSERR_ACCESS_DENIED;
     if (BelowRoot(where).size() > MaxCurrentDirLength)
         return DOSERR_PATH_NOT_FOUND;
-    int result = mkdir(where.hostPath.c_str(), 0777);
-    int error = errno;
-    InvalidateDirView(where.hostParent);
-    if (result != 0)
+    if (mkdir(where.hostPath.c_str(), 0777) != 0) {
+        int error = errno;
+        InvalidateDirView(where.hostParent);
         return error == EEXIST ? DOSERR_ACCESS_DENIED : ErrorFromErrno(error, true);
+    }
+    NoteEntryAdded(where.hostParent, where.hostNames.back(), DT_DIR);
     return 0;
 }
 
@@ -115,10 +117,9 @@ int16_t DosRemoveDirectory(const char* path) {
     if (ReadEntryInfo(where.hostPath, where.hostNames.back(), &info, &error) &&
         (info.attr & DOS_ATTR_READONLY))
         return DOSERR_ACCESS_DENIED;
-    int result = rmdir(where.hostPath.c_str());
-    error = errno;
-    InvalidateDirView(where.hostParent);
-    if (result != 0)
-        return ErrorFromErrno(error, true);
+    if (rmdir(where.hostPath.c_str()) != 0)
+        return ErrorFromErrno(errno, true);
+    NoteEntryRemoved(where.hostParent, where.hostNames.back());
+    InvalidateDirView(where.hostPath);
     return 0;
 }

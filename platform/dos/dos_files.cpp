@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
@@ -124,10 +125,10 @@ int16_t DosDeleteFile(const char* path) {
         return error;
     if (where.isRoot || info.kind == EntryKind::Directory || (info.attr & DOS_ATTR_READONLY))
         return DOSERR_ACCESS_DENIED;
-    int result = unlink(where.hostPath.c_str());
-    int error = errno;
-    InvalidateDirView(where.hostParent);
-    return result == 0 ? 0 : ErrorFromErrno(error);
+    if (unlink(where.hostPath.c_str()) != 0)
+        return ErrorFromErrno(errno);
+    NoteEntryRemoved(where.hostParent, where.hostNames.back());
+    return 0;
 }
 
 // 56h: renames a file, also into another directory of the same drive, or a directory in place.
@@ -152,11 +153,22 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath) {
             return DOSERR_CURRENT_DIRECTORY;
     }
     int error = RenameNoReplace(from.hostPath, to.hostPath);
-    InvalidateDirView(from.hostParent);
-    InvalidateDirView(to.hostParent);
-    if (error == EEXIST || error == EXDEV)
-        return DOSERR_ACCESS_DENIED;
-    return ErrorFromErrno(error, true);
+    if (error) {
+        InvalidateDirView(from.hostParent);
+        InvalidateDirView(to.hostParent);
+        return error == EEXIST || error == EXDEV ? DOSERR_ACCESS_DENIED
+                                                 : ErrorFromErrno(error, true);
+    }
+    struct stat st;
+    uint8_t type = lstat(to.hostPath.c_str(), &st) != 0 ? DT_UNKNOWN
+                   : S_ISDIR(st.st_mode)                ? DT_DIR
+                   : S_ISLNK(st.st_mode)                ? DT_LNK
+                                                        : DT_REG;
+    NoteEntryRemoved(from.hostParent, from.hostNames.back());
+    NoteEntryAdded(to.hostParent, to.hostNames.back(), type);
+    if (type == DT_DIR)
+        InvalidateDirView(from.hostPath);
+    return 0;
 }
 
 // Two paths name one file when they reach the same device and inode (links followed to files).

@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -129,7 +130,10 @@ int16_t Create(const char* path, WORD attributes, bool mustBeNew, WORD* handle) 
     int flags = O_RDWR | O_CREAT | (where.exists ? O_TRUNC : O_EXCL);
     int error = 0;
     int fd = OpenRegular(where.hostPath, flags, 0666, &error);
-    InvalidateDirView(where.hostParent);
+    if (fd < 0)
+        InvalidateDirView(where.hostParent);
+    else if (!where.exists)
+        NoteEntryAdded(where.hostParent, where.hostNames.back(), DT_REG);
     if (fd < 0)
         return error == EEXIST ? (mustBeNew ? DOSERR_FILE_EXISTS : DOSERR_ACCESS_DENIED)
                                : ErrorFromErrno(error, true);
@@ -137,8 +141,10 @@ int16_t Create(const char* path, WORD attributes, bool mustBeNew, WORD* handle) 
     if (bits != DOS_ATTR_ARCHIVE && bits != 0) {
         if (int failed = WriteDosAttrib(where.hostPath, bits)) {
             close(fd);
-            if (!where.exists)
+            if (!where.exists) {
                 unlink(where.hostPath.c_str());
+                NoteEntryRemoved(where.hostParent, where.hostNames.back());
+            }
             return ErrorFromErrno(failed);
         }
     } else {

@@ -149,11 +149,12 @@ TEST(AliasName, IsStableShortAndKeepsTheLastExtension) {
 namespace {
 
 std::map<std::string, std::string> Assign(const std::vector<std::string>& hosts) {
-    std::vector<dos::ViewEntry> entries;
+    dos::DirView view;
     for (const std::string& host : hosts)
-        entries.push_back(dos::ViewEntry{host, {}, 0});
+        view.entries.push_back(dos::ViewEntry{host, {}, 0, -1});
+    dos::AssignNames(&view);
     std::map<std::string, std::string> names;
-    for (const dos::ViewEntry& entry : dos::AssignNames(entries))
+    for (const dos::ViewEntry& entry : view.entries)
         names[entry.host] = dos::FcbText(entry.fcb);
     return names;
 }

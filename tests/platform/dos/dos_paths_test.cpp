@@ -1,7 +1,9 @@
 // DOS paths on real temporary drives: what host file each names, the errors on the way, the
 // crossing back from host paths, and where the platform starts.
+#include "dos/dos_names.h"
 #include "dos/dos_paths.h"
 #include "dos/host_paths.h"
+#include "msdos.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
 
@@ -9,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,4 +165,80 @@ TEST(StartDirectory, IsTheWorkingDirectoryThroughTheClosestDrive) {
     ASSERT_EQ(rmdir(drives.host('d', "work/inner").c_str()), 0);
     ASSERT_EQ(Resolve(".", &here), 0);
     EXPECT_EQ(here.dosPath, "D:\\WORK");
+}
+
+namespace {
+
+// Every listed name, with the content of the file it opens.
+std::map<std::string, std::string> OpenEveryListedName() {
+    std::map<std::string, std::string> contents;
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    for (int16_t error = DosFindFirst("C:\\*.*", 0x37); error == 0; error = DosFindNext()) {
+        WORD handle;
+        std::string content = "<cannot open>";
+        if (DosOpenFile(record.name, 0, &handle) == 0) {
+            char buffer[64];
+            WORD done = 0;
+            DosReadFile(handle, buffer, sizeof buffer, &done);
+            content.assign(buffer, done);
+            DosCloseFile(handle);
+        }
+        contents[record.name] = content;
+    }
+    DosSetTransferArea(previous);
+    return contents;
+}
+
+} // namespace
+
+TEST(HostNames, EveryFileIsReachableAndNoNameComesToMeanAnother) {
+    TempDrives drives;
+    // Each file holds its own host name, so that the test sees which file a name opens.
+    std::vector<std::string> hosts = {"readme.txt",
+                                      "Long File Name.html",
+                                      "bad\xff\xfe.txt",
+                                      "\xce\xbb-lambda.txt",
+                                      ".profile",
+                                      "a.b.c",
+                                      "con"};
+    for (const std::string& host : hosts)
+        drives.write('c', host, host);
+    auto before = OpenEveryListedName();
+    ASSERT_EQ(before.size(), hosts.size());
+    std::set<std::string> reached;
+    for (const auto& [dos, content] : before)
+        reached.insert(content);
+    EXPECT_EQ(reached, std::set<std::string>(hosts.begin(), hosts.end()))
+        << "each host file is reached through exactly one listed name";
+    EXPECT_EQ(before["README.TXT"], "readme.txt");
+
+    // Neighbours arrive: a case twin of one file, and many names that may collide with aliases.
+    drives.write('c', "README.TXT", "README.TXT");
+    for (int i = 0; i < 400; ++i)
+        drives.write('c', "Long File Name " + std::to_string(i) + ".html", "neighbour");
+    std::string longAlias = dos::FcbText(dos::AliasName("Long File Name.html", 0));
+    // A rival whose first alias is that very name (found by search: the hash has 16 bits).
+    std::string rival;
+    for (int i = 100000; rival.empty(); ++i) {
+        std::string candidate = "Long File Name " + std::to_string(i) + ".html";
+        if (dos::FcbText(dos::AliasName(candidate, 0)) == longAlias)
+            rival = candidate;
+    }
+    drives.write('c', rival, "rival");
+    auto after = OpenEveryListedName();
+    for (const auto& [dos, content] : before) {
+        WORD handle;
+        int16_t error = DosOpenFile(dos.c_str(), 0, &handle);
+        if (error != 0) {
+            EXPECT_EQ(error, 2) << dos << " may come to mean nothing";
+            continue;
+        }
+        DosCloseFile(handle);
+        EXPECT_EQ(after[dos], content) << dos << " must not come to mean another file";
+    }
+    EXPECT_EQ(after.count("README.TXT"), 0u) << "twins both go to aliases";
+    EXPECT_EQ(after.count(longAlias), 0u) << "an alias two names share means neither";
+    EXPECT_EQ(after.size(), hosts.size() + 1 + 400 + 1);
 }

@@ -1,0 +1,149 @@
+// Drive facts and label services on real temporary drives, RAM disks and substitutes.
+#include "dos_test_util.h"
+#include "platformhooks.h"
+#include "temp_drives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct Block {
+    BYTE result;
+    BYTE bytes[DOS_DPB_SIZE];
+    BYTE drive() const { return bytes[0]; }
+    BYTE tables() const { return bytes[8]; }
+    WORD highestCluster() const { return WORD(bytes[13] | bytes[14] << 8); }
+};
+
+Block ParameterBlock(BYTE drive) {
+    Block block;
+    std::memset(block.bytes, 0xCC, sizeof block.bytes);
+    block.result = DosGetDriveParameterBlock(drive, block.bytes);
+    return block;
+}
+
+// An extended control block for the label services.
+std::array<BYTE, 44> LabelBlock(BYTE drive, const char* name, const char* newName = "") {
+    std::array<BYTE, 44> fcb{};
+    fcb[0] = 0xFF;
+    fcb[6] = 0x08;
+    fcb[7] = drive;
+    auto put = [&](int at, const char* text) {
+        std::string padded(text);
+        padded.resize(11, ' ');
+        std::memcpy(fcb.data() + at, padded.data(), 8);
+        std::memcpy(fcb.data() + at + 8, padded.data() + 8, 3);
+    };
+    put(8, name);
+    put(24, newName);
+    return fcb;
+}
+
+} // namespace
+
+TEST(DriveFacts, AnOrdinaryDirectoryDrive) {
+    TempDrives drives;
+    DosDiskFree free;
+    WORD sectors = DosGetDiskFree(3, &free);
+    ASSERT_NE(sectors, 0xFFFF);
+    EXPECT_EQ(sectors, free.sectorsPerCluster);
+    EXPECT_EQ(free.bytesPerSector, 512);
+    EXPECT_GT(free.totalClusters, 0u);
+    EXPECT_LE(free.availableClusters, free.totalClusters);
+    EXPECT_EQ(DosGetDiskFree(0, &free), sectors) << "0 is the default drive, C";
+
+    BYTE media = 0;
+    EXPECT_EQ(DosGetMediaDescriptor(3, &media), BYTE(sectors));
+    EXPECT_EQ(media, 0xF8);
+
+    Block block = ParameterBlock(3);
+    ASSERT_EQ(block.result, 0);
+    EXPECT_EQ(block.drive(), 2) << "C describes itself";
+    EXPECT_EQ(block.tables(), 2);
+    uint64_t highest = free.totalClusters + 1 > 0xFFFF ? 0xFFFF : free.totalClusters + 1;
+    EXPECT_EQ(block.highestCluster(), highest);
+    EXPECT_EQ(DosGetDriveType(2), 3u);
+    EXPECT_EQ(DosGetVersion(), 0x1606);
+}
+
+TEST(DriveFacts, MissingAndNotReadyDrives) {
+    TempDrives drives;
+    drives.map('n', drives.host('c', "not-there"));
+    DosDiskFree free;
+    BYTE media;
+    for (BYTE drive : {BYTE(14), BYTE(17), BYTE(27)}) { // N: not ready, Q: and past Z: missing
+        EXPECT_EQ(DosGetDiskFree(drive, &free), 0xFFFF) << int(drive);
+        EXPECT_EQ(DosGetMediaDescriptor(drive, &media), 0xFF) << int(drive);
+        EXPECT_EQ(ParameterBlock(drive).result, 0xFF) << int(drive);
+    }
+    EXPECT_EQ(DosGetDriveType(13), 0u);
+    EXPECT_EQ(DosGetDriveType(16), 0u);
+    // Either error mode: a drive that is not ready fails at once, nobody is asked.
+    EXPECT_EQ(DosSetErrorMode(1), 0u);
+    EXPECT_EQ(DosGetErrorMode(), 1u);
+    WORD attributes;
+    EXPECT_EQ(DosGetAttributes("N:\\X", &attributes), 21);
+    EXPECT_EQ(DosSetErrorMode(0), 1u);
+    EXPECT_EQ(DosGetAttributes("N:\\X", &attributes), 21);
+    EXPECT_EQ(DosChangeDirectory("N:\\"), 21);
+    // A drive becomes ready when its directory appears.
+    ASSERT_EQ(mkdir(drives.host('c', "not-there").c_str(), 0755), 0);
+    EXPECT_EQ(DosGetAttributes("N:\\", &attributes), 0);
+}
+
+TEST(DriveFacts, ASubstituteStandsForTheDriveThatHoldsIt) {
+    TempDrives drives;
+    drives.write('c', "sub/deeper/f.txt", "x");
+    drives.map('s', drives.host('c', "sub"));
+    drives.map('t', drives.host('c', "sub/deeper"));
+    EXPECT_EQ(ParameterBlock(19).drive(), 2) << "S: is C:";
+    EXPECT_EQ(ParameterBlock(20).drive(), 18) << "T: is S:, the closest";
+    EXPECT_EQ(ParameterBlock(4).drive(), 3) << "D: lies beside C:, not in it";
+    drives.map('e', drives.root('d'));
+    EXPECT_EQ(ParameterBlock(5).drive(), 3) << "a second letter for D: is a substitute";
+    EXPECT_EQ(ParameterBlock(4).drive(), 3);
+}
+
+TEST(DriveFacts, ARamDiskHasOneTableAndAnotherFilesystemIsNoSubstitute) {
+    TempDrives drives;
+    ScopedMount ram(drives.host('c', "ram"), "tmpfs", "size=4m");
+    if (!ram.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    drives.map('r', drives.host('c', "ram"));
+    Block block = ParameterBlock(18);
+    ASSERT_EQ(block.result, 0);
+    EXPECT_EQ(block.tables(), 1);
+    EXPECT_EQ(block.drive(), 17) << "inside C:'s root, but on a filesystem of its own";
+    DosDiskFree free;
+    ASSERT_NE(DosGetDiskFree(18, &free), 0xFFFF);
+    EXPECT_EQ(free.totalClusters * free.sectorsPerCluster * free.bytesPerSector, 4u << 20);
+}
+
+TEST(LabelServices, DeleteAndRenameThroughTheControlBlock) {
+    TempDrives drives;
+    drives.write('c', ".windows-label", "OLDLABEL\n");
+
+    auto wrong = LabelBlock(3, "OTHER");
+    EXPECT_EQ(DosFcbRename(wrong.data()), 0xFF) << "the name must match the label";
+    auto notLabel = LabelBlock(3, "OLDLABEL", "NEW");
+    notLabel[6] = 0x00;
+    EXPECT_EQ(DosFcbRename(notLabel.data()), 0xFF);
+
+    auto rename = LabelBlock(3, "OLDLABEL", "SYSTEMDISK1");
+    EXPECT_EQ(DosFcbRename(rename.data()), 0);
+    EXPECT_EQ(drives.read('c', ".windows-label"), "SYSTEMDISK1\n");
+    auto spaced = LabelBlock(0, "???????????", "MY DISK");
+    EXPECT_EQ(DosFcbRename(spaced.data()), 0) << "'?' matches, drive 0 is the default";
+    EXPECT_EQ(drives.read('c', ".windows-label"), "MY DISK\n");
+
+    auto remove = LabelBlock(3, "MY DISK");
+    EXPECT_EQ(DosFcbDelete(remove.data()), 0);
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    EXPECT_EQ(DosFindFirst("C:\\*.*", 0x08), 18);
+    EXPECT_EQ(DosFcbDelete(remove.data()), 0xFF) << "nothing left to delete";
+    auto missingDrive = LabelBlock(17, "???????????");
+    EXPECT_EQ(DosFcbDelete(missingDrive.data()), 0xFF);
+}

@@ -1,0 +1,93 @@
+// The cache of directory views: our own changes keep a view exactly as a fresh reading would
+// make it, and changes made by others are seen.
+#include "dos/dir_view.h"
+#include "dos/dos_names.h"
+#include "dos_test_util.h"
+#include "temp_drives.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+std::vector<Found> Fresh(const char* pattern) {
+    dos::ClearDirViews();
+    return List(pattern, 0x37);
+}
+
+std::string Alias(const std::string& host) {
+    return dos::FcbText(dos::AliasName(host, 0));
+}
+
+} // namespace
+
+TEST(DirViewCache, OurOwnChangesGiveTheViewAFreshReadingWouldGive) {
+    TempDrives drives;
+    drives.write('c', "t/readme.txt", "1");
+    drives.write('c', "t/README.TXT", "2"); // twins
+    drives.write('c', "t/Long File Name.html", "3");
+    drives.write('c', "t/plain.txt", "4");
+    std::string twinAlias = "C:\\T\\" + Alias("README.TXT");
+    WORD handle;
+    auto create = [&](const char* path) {
+        return [&handle, path] {
+            int16_t error = DosCreateFile(path, 0, &handle);
+            if (error == 0)
+                DosCloseFile(handle);
+            return error;
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<int16_t()> run;
+        int16_t error;
+    } steps[] = {
+        {"create", create("C:\\T\\new.txt"), 0},
+        {"create a third twin", create("C:\\T\\Readme.txt"), 0},
+        {"make a directory", [] { return DosMakeDirectory("C:\\T\\SUB"); }, 0},
+        {"rename a file", [] { return DosRenameFile("C:\\T\\PLAIN.TXT", "C:\\T\\renamed.txt"); },
+         0},
+        {"move into the subdirectory",
+         [] { return DosRenameFile("C:\\T\\NEW.TXT", "C:\\T\\SUB\\NEW.TXT"); }, 0},
+        {"delete a twin", [&] { return DosDeleteFile(twinAlias.c_str()); }, 0},
+        {"delete the alias of the long name",
+         [] { return DosDeleteFile(("C:\\T\\" + Alias("Long File Name.html")).c_str()); }, 0},
+        {"rename a directory", [] { return DosRenameFile("C:\\T\\SUB", "C:\\T\\SUB2"); }, 0},
+        {"create in place of the deleted", create("C:\\T\\plain.txt"), 0},
+    };
+    List("C:\\T\\*.*", 0x37); // the view is in the cache from here on
+    for (const Step& step : steps) {
+        ASSERT_EQ(step.run(), step.error) << step.what;
+        std::vector<Found> cached = List("C:\\T\\*.*", 0x37);
+        EXPECT_EQ(cached, Fresh("C:\\T\\*.*")) << "after: " << step.what;
+        List("C:\\T\\SUB2\\*.*", 0x37);
+    }
+    // The two twins that are left are twins still; the file made last is reachable by its name.
+    auto final = List("C:\\T\\*.*", 0x37);
+    EXPECT_EQ(std::count(final.begin(), final.end(), Found{"PLAIN.TXT", 0x20}), 1);
+}
+
+TEST(DirViewCache, ChangesMadeByOthersAreSeen) {
+    TempDrives drives;
+    // An old directory, whose stamps are more than a second old when it is read (its view is
+    // trusted until they change), and a new one.
+    drives.write('c', "old/a.txt", "a");
+    usleep(1'100'000);
+    drives.write('c', "new/a.txt", "a");
+    for (const char* dir : {"OLD", "NEW"}) {
+        std::string pattern = std::string("C:\\") + dir + "\\*.*";
+        std::string host = drives.host('c', std::string(dir == std::string("OLD") ? "old" : "new"));
+        EXPECT_EQ(ListNames(pattern.c_str(), 0), (std::vector<std::string>{"A.TXT"}));
+        drives.write('c', host.substr(drives.root('c').size() + 1) + "/b.txt", "b");
+        EXPECT_EQ(ListNames(pattern.c_str(), 0), (std::vector<std::string>{"A.TXT", "B.TXT"}))
+            << dir;
+        ASSERT_EQ(unlink((host + "/a.txt").c_str()), 0);
+        EXPECT_EQ(ListNames(pattern.c_str(), 0), (std::vector<std::string>{"B.TXT"})) << dir;
+        // A twin made by someone else takes the name from both.
+        drives.write('c', host.substr(drives.root('c').size() + 1) + "/B.TXT", "B");
+        EXPECT_EQ(ListNames(pattern.c_str(), 0).size(), 2u);
+        EXPECT_EQ(ListNames((std::string("C:\\") + dir + "\\B.TXT").c_str(), 0).size(), 0u) << dir;
+    }
+}
