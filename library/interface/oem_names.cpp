@@ -19,22 +19,22 @@ void CopyBounded(char* destination, const char* source) {
     destination[length] = '\0';
 }
 
-} // namespace
-
-char* ToOem(char* destination, const char* ansi) {
+// The one crossing both directions funnel into.
+char* ConvertBounded(char* destination, const char* source, void (*convert)(LPCSTR, LPSTR)) {
     char bounded[NAME_MOST + 1];
     char converted[NAME_MOST + 1];
-    CopyBounded(bounded, ansi);
-    AnsiToOem(bounded, converted);
+    CopyBounded(bounded, source);
+    convert(bounded, converted);
     CopyBounded(destination, converted);
     return destination;
 }
 
+} // namespace
+
+char* ToOem(char* destination, const char* ansi) {
+    return ConvertBounded(destination, ansi, AnsiToOem);
+}
+
 char* ToAnsi(char* destination, const char* oem) {
-    char bounded[NAME_MOST + 1];
-    char converted[NAME_MOST + 1];
-    CopyBounded(bounded, oem);
-    OemToAnsi(bounded, converted);
-    CopyBounded(destination, converted);
-    return destination;
+    return ConvertBounded(destination, oem, OemToAnsi);
 }
