@@ -157,3 +157,8 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LONG DispatchMessage(const MSG* msg);
 DWORD GetTickCount();
+
+#include "user_controls.h"
+#include "user_dialogs.h"
+#include "user_menus.h"
+#include "user_windows.h"
