@@ -8,6 +8,8 @@
 // the cached view at once. Network filesystems are never cached.
 #include "dos/dir_view.h"
 
+#include "dos/parallel_for.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,7 +20,6 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace dos {
 
@@ -83,12 +84,6 @@ bool IsNetworkFilesystem(int fd) {
     }
 }
 
-struct FcbHash {
-    size_t operator()(const Fcb& fcb) const {
-        return std::hash<std::string_view>()(std::string_view(fcb.data(), fcb.size()));
-    }
-};
-
 // Devices, pipes and sockets never appear; neither do links that lead to one.
 bool Visible(int dirFd, const char* name, uint8_t* type) {
     if (*type == DT_UNKNOWN) {
@@ -115,12 +110,35 @@ Fcb BaseName(const std::string& host, int8_t* level) {
     return *level < 0 ? fcb : AliasName(host, 0);
 }
 
-bool IsBurnt(const DirView& view, const Fcb& fcb) {
-    return std::binary_search(view.burnt.begin(), view.burnt.end(), fcb);
+int CompareFcb(const Fcb& a, const Fcb& b) {
+    return std::memcmp(a.data(), b.data(), a.size());
 }
 
-bool ByFcb(const ViewEntry& a, const ViewEntry& b) {
-    return a.fcb < b.fcb;
+bool IsBurnt(const DirView& view, const Fcb& fcb) {
+    return std::binary_search(view.burnt.begin(), view.burnt.end(), fcb,
+                              [](const Fcb& a, const Fcb& b) { return CompareFcb(a, b) < 0; });
+}
+
+// Our own changes, counted so that facts read ahead of a search know when they are stale.
+struct Changes {
+    uint64_t epoch = 0;
+    uint64_t floor = 0; // the latest change of any directory no longer in the table
+    std::unordered_map<std::string, uint64_t> latest;
+};
+
+Changes& OwnChanges() {
+    static Changes changes;
+    return changes;
+}
+
+void CountChange(const std::string& hostDir) {
+    Changes& c = OwnChanges();
+    ++c.epoch;
+    if (c.latest.size() >= 4096) {
+        c.latest.clear();
+        c.floor = c.epoch;
+    }
+    c.latest[hostDir] = c.epoch;
 }
 
 // The cached view to change in place: a copy when someone else holds it.
@@ -149,17 +167,23 @@ void ForgetHostIndex(DirView& view) {
     view.byHostBuilt_ = false;
 }
 
+ptrdiff_t DirView::PlaceOf(const Fcb& fcb) const {
+    auto it = std::lower_bound(order.begin(), order.end(), fcb, [this](uint32_t i, const Fcb& key) {
+        return CompareFcb(entries[i].fcb, key) < 0;
+    });
+    if (it == order.end() || entries[*it].fcb != fcb)
+        return -1;
+    return it - order.begin();
+}
+
 const ViewEntry* DirView::Find(const Fcb& fcb) const {
-    auto it = std::lower_bound(entries.begin(), entries.end(), fcb,
-                               [](const ViewEntry& e, const Fcb& key) { return e.fcb < key; });
-    return it != entries.end() && it->fcb == fcb ? &*it : nullptr;
+    ptrdiff_t place = PlaceOf(fcb);
+    return place < 0 ? nullptr : &entries[order[size_t(place)]];
 }
 
 const ViewEntry* DirView::FindHost(std::string_view host) const {
     if (!byHostBuilt_) {
-        byHost_.resize(entries.size());
-        for (uint32_t i = 0; i < byHost_.size(); ++i)
-            byHost_[i] = i;
+        byHost_ = order;
         std::sort(byHost_.begin(), byHost_.end(),
                   [this](uint32_t a, uint32_t b) { return entries[a].host < entries[b].host; });
         byHostBuilt_ = true;
@@ -171,53 +195,155 @@ const ViewEntry* DirView::FindHost(std::string_view host) const {
     return it != byHost_.end() && entries[*it].host == host ? &entries[*it] : nullptr;
 }
 
+namespace {
+
+// An entry's name as two numbers that order as the name does, with the entry's place.
+struct SortKey {
+    uint64_t high; // the first eight characters
+    uint64_t low;  // the last three, then the place
+    bool operator<(const SortKey& other) const {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+    bool SameName(const SortKey& other) const {
+        return high == other.high && (low >> 32) == (other.low >> 32);
+    }
+};
+
+SortKey KeyOf(const Fcb& fcb, uint32_t place) {
+    uint64_t high = 0;
+    for (int i = 0; i < 8; ++i)
+        high = high << 8 | uint8_t(fcb[i]);
+    uint64_t low = uint64_t(uint8_t(fcb[8])) << 56 | uint64_t(uint8_t(fcb[9])) << 48 |
+                   uint64_t(uint8_t(fcb[10])) << 40;
+    return SortKey{high, low | place};
+}
+
+// The places of the entries in name order; the names are sorted as keys, in slices at once
+// when there are many, then merged.
+std::vector<uint32_t> OrderByName(const std::vector<ViewEntry>& entries) {
+    std::vector<SortKey> keys(entries.size());
+    for (uint32_t i = 0; i < entries.size(); ++i)
+        keys[i] = KeyOf(entries[i].fcb, i);
+    constexpr size_t Slice = 16384;
+    if (keys.size() < 2 * Slice) {
+        std::sort(keys.begin(), keys.end());
+    } else {
+        size_t slices = std::min<size_t>(8, keys.size() / Slice);
+        size_t width = (keys.size() + slices - 1) / slices;
+        ParallelFor(slices, 1, [&](size_t begin, size_t end) {
+            for (size_t s = begin; s < end; ++s)
+                std::sort(keys.begin() + ptrdiff_t(std::min(keys.size(), s * width)),
+                          keys.begin() + ptrdiff_t(std::min(keys.size(), (s + 1) * width)));
+        });
+        for (size_t merged = width; merged < keys.size(); merged += width)
+            std::inplace_merge(keys.begin(), keys.begin() + ptrdiff_t(merged),
+                               keys.begin() + ptrdiff_t(std::min(keys.size(), merged + width)));
+    }
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = uint32_t(keys[i].low);
+    return order;
+}
+
+} // namespace
+
 void AssignNames(DirView* view) {
     std::vector<ViewEntry>& entries = view->entries;
-    const size_t count = entries.size();
-    for (ViewEntry& entry : entries)
-        entry.fcb = BaseName(entry.host, &entry.level);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const ViewEntry& e) { return e.removed; }),
+                  entries.end());
+    ParallelFor(entries.size(), 8192, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            entries[i].fcb = BaseName(entries[i].host, &entries[i].level);
+    });
+    std::vector<uint32_t> order = OrderByName(entries);
+
     // A name that two entries would share is burnt: neither keeps it, and no entry may take it
-    // later, so that a listed name never comes to mean a neighbour. Case twins are the common case.
-    std::unordered_set<Fcb, FcbHash> burnt;
-    std::vector<bool> dropped(count, false);
-    std::vector<size_t> order;
-    for (;;) {
-        order.clear();
-        for (size_t i = 0; i < count; ++i)
-            if (!dropped[i])
-                order.push_back(i);
-        std::sort(order.begin(), order.end(),
-                  [&](size_t a, size_t b) { return entries[a].fcb < entries[b].fcb; });
-        std::vector<size_t> bump;
-        for (size_t i = 0; i < order.size();) {
-            size_t j = i;
-            while (j < order.size() && entries[order[j]].fcb == entries[order[i]].fcb)
+    // later, so that a listed name never comes to mean a neighbour. Case twins are the common
+    // case. The entries that lose their name move on to their next alias, until none meets
+    // another name or a burnt one. Meetings are rare: the others keep their place meanwhile.
+    std::vector<Fcb> burnt;
+    std::vector<bool> moved(entries.size(), false);
+    std::vector<uint32_t> moving;
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        while (j < order.size() && entries[order[j]].fcb == entries[order[i]].fcb)
+            ++j;
+        if (j - i > 1) {
+            burnt.push_back(entries[order[i]].fcb);
+            for (size_t k = i; k < j; ++k) {
+                moved[order[k]] = true;
+                moving.push_back(order[k]);
+            }
+        }
+        i = j;
+    }
+    auto burntHas = [&](const Fcb& fcb) {
+        return std::find(burnt.begin(), burnt.end(), fcb) != burnt.end();
+    };
+    // The entry that never moved and holds this name, or -1.
+    auto settledHolder = [&](const Fcb& fcb) -> int64_t {
+        auto it =
+            std::lower_bound(order.begin(), order.end(), fcb, [&](uint32_t i, const Fcb& key) {
+                return CompareFcb(entries[i].fcb, key) < 0;
+            });
+        if (it == order.end() || entries[*it].fcb != fcb || moved[*it])
+            return -1;
+        return *it;
+    };
+    std::vector<Fcb> names(moving.empty() ? 0 : entries.size()); // new names of moved entries
+    std::vector<uint32_t> placed; // moved entries that hold a new name for now
+    while (!moving.empty()) {
+        for (uint32_t k : moving) {
+            ++entries[k].level;
+            names[k] = AliasName(entries[k].host, entries[k].level);
+        }
+        // Past the last level an entry has no name: unreachable rather than reachable by a
+        // wrong one.
+        moving.erase(std::remove_if(moving.begin(), moving.end(),
+                                    [&](uint32_t k) { return entries[k].level > MaxAliasLevel; }),
+                     moving.end());
+        std::vector<uint32_t> candidates = placed;
+        candidates.insert(candidates.end(), moving.begin(), moving.end());
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](uint32_t a, uint32_t b) { return CompareFcb(names[a], names[b]) < 0; });
+        placed.clear();
+        std::vector<uint32_t> again;
+        for (size_t i = 0; i < candidates.size();) {
+            size_t j = i + 1;
+            while (j < candidates.size() && names[candidates[j]] == names[candidates[i]])
                 ++j;
-            if (j - i > 1 || burnt.count(entries[order[i]].fcb)) {
-                burnt.insert(entries[order[i]].fcb);
-                bump.insert(bump.end(), order.begin() + i, order.begin() + j);
+            const Fcb& name = names[candidates[i]];
+            int64_t holder = settledHolder(name);
+            if (j - i > 1 || holder >= 0 || burntHas(name)) {
+                if (!burntHas(name))
+                    burnt.push_back(name);
+                if (holder >= 0) {
+                    moved[size_t(holder)] = true;
+                    again.push_back(uint32_t(holder));
+                }
+                again.insert(again.end(), candidates.begin() + ptrdiff_t(i),
+                             candidates.begin() + ptrdiff_t(j));
+            } else {
+                placed.push_back(candidates[i]);
             }
             i = j;
         }
-        if (bump.empty())
-            break;
-        for (size_t i : bump) {
-            if (++entries[i].level > MaxAliasLevel)
-                dropped[i] = true; // unreachable by any name rather than reachable by a wrong one
-            else
-                entries[i].fcb = AliasName(entries[i].host, entries[i].level);
-        }
+        moving = std::move(again);
     }
-    if (std::find(dropped.begin(), dropped.end(), true) != dropped.end()) {
-        std::vector<ViewEntry> kept;
-        for (size_t i = 0; i < count; ++i)
-            if (!dropped[i])
-                kept.push_back(std::move(entries[i]));
-        entries = std::move(kept);
+    if (!names.empty()) {
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (moved[k])
+                entries[k].fcb = names[k];
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const ViewEntry& e) { return e.level > MaxAliasLevel; }),
+                      entries.end());
+        order = OrderByName(entries);
     }
-    std::sort(entries.begin(), entries.end(), ByFcb);
-    view->burnt.assign(burnt.begin(), burnt.end());
-    std::sort(view->burnt.begin(), view->burnt.end());
+    view->order = std::move(order);
+    view->burnt = std::move(burnt);
+    std::sort(view->burnt.begin(), view->burnt.end(),
+              [](const Fcb& a, const Fcb& b) { return CompareFcb(a, b) < 0; });
     ForgetHostIndex(*view);
 }
 
@@ -262,7 +388,7 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         uint8_t type = d->d_type;
         if (!Visible(fd, name, &type))
             continue;
-        view->entries.push_back(ViewEntry{name, {}, type, -1});
+        view->entries.push_back(ViewEntry{name, {}, type, -1, false});
     }
     bool network = IsNetworkFilesystem(fd);
     closedir(dir);
@@ -278,7 +404,22 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
     return view;
 }
 
+uint64_t ChangeEpoch() {
+    return OwnChanges().epoch;
+}
+
+uint64_t LastChange(const std::string& hostDir) {
+    const Changes& c = OwnChanges();
+    auto it = c.latest.find(hostDir);
+    return it == c.latest.end() ? c.floor : it->second;
+}
+
+void NoteEntryChanged(const std::string& hostDir) {
+    CountChange(hostDir);
+}
+
 void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uint8_t type) {
+    CountChange(hostDir);
     auto it = Cache().find(hostDir);
     if (it == Cache().end())
         return;
@@ -287,21 +428,28 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
         Cache().erase(it); // not the change we thought it was
         return;
     }
-    ViewEntry entry{hostName, {}, type, -1};
+    ViewEntry entry{hostName, {}, type, -1, false};
     entry.fcb = BaseName(hostName, &entry.level);
     DirView* view = Writable(cached);
-    if (!view->Find(entry.fcb) && !IsBurnt(*view, entry.fcb)) {
+    bool free = !view->Find(entry.fcb) && !IsBurnt(*view, entry.fcb);
+    view->entries.push_back(std::move(entry));
+    if (free) {
         // No entry ever held this name, so the newcomer takes it and nobody else moves.
-        auto at = std::upper_bound(view->entries.begin(), view->entries.end(), entry, ByFcb);
-        view->entries.insert(at, std::move(entry));
+        uint32_t index = uint32_t(view->entries.size() - 1);
+        const Fcb& fcb = view->entries[index].fcb;
+        auto at = std::upper_bound(view->order.begin(), view->order.end(), fcb,
+                                   [view](const Fcb& key, uint32_t i) {
+                                       return CompareFcb(key, view->entries[i].fcb) < 0;
+                                   });
+        view->order.insert(at, index);
     } else {
-        view->entries.push_back(std::move(entry));
         AssignNames(view);
     }
     Restamp(hostDir, cached);
 }
 
 void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
+    CountChange(hostDir);
     auto it = Cache().find(hostDir);
     if (it == Cache().end())
         return;
@@ -316,20 +464,28 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
     // An entry that never met another name leaves the others as they are; one that did may
     // free names for its rivals, so the directory is named afresh.
     bool contested = old->level != baseLevel || IsBurnt(*cached.view, base);
-    size_t index = size_t(old - cached.view->entries.data());
+    ptrdiff_t place = cached.view->PlaceOf(old->fcb);
     DirView* view = Writable(cached);
-    view->entries.erase(view->entries.begin() + ptrdiff_t(index));
-    if (contested)
+    if (place >= 0) {
+        view->entries[view->order[size_t(place)]].removed = true;
+        view->order.erase(view->order.begin() + place);
+    }
+    // Removed entries are dropped for good once they are many.
+    if (contested || view->entries.size() > 2 * view->order.size() + 64)
         AssignNames(view);
     Restamp(hostDir, cached);
 }
 
 void InvalidateDirView(const std::string& hostDir) {
+    CountChange(hostDir);
     Cache().erase(hostDir);
 }
 
 void ClearDirViews() {
     Cache().clear();
+    Changes& c = OwnChanges();
+    c.latest.clear();
+    c.floor = ++c.epoch;
 }
 
 } // namespace dos

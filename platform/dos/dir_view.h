@@ -18,13 +18,20 @@ struct ViewEntry {
     Fcb fcb{};         // the name DOS sees
     uint8_t type = 0;  // dirent type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN)
     int8_t level = -1; // -1: the host name's own 8.3 name; else the level of its alias
+    bool removed = false;
 };
 
 struct DirView {
     std::string hostDir;
-    std::vector<ViewEntry> entries; // sorted by fcb, names unique
-    std::vector<Fcb> burnt; // sorted: names that two entries would share, and so neither has
+    std::vector<ViewEntry> entries; // in the order read; removed entries stay, marked
+    std::vector<uint32_t> order;    // the live entries in name order; names unique
+    std::vector<Fcb> burnt;         // sorted: names two entries would share, so neither has
 
+    size_t size() const { return order.size(); }
+    // The entry at a place in name order.
+    const ViewEntry& operator[](size_t place) const { return entries[order[place]]; }
+    // The place in name order of the entry with this name, or -1.
+    ptrdiff_t PlaceOf(const Fcb& fcb) const;
     const ViewEntry* Find(const Fcb& fcb) const;
     const ViewEntry* FindHost(std::string_view host) const;
 
@@ -35,7 +42,8 @@ struct DirView {
 };
 
 // Names the entries of a view (host names and types filled in): own 8.3 names where they are
-// unique, aliases for the rest; a name two entries would share means neither. Sorts them.
+// unique, aliases for the rest; a name two entries would share means neither. Drops removed
+// entries and puts the rest in name order.
 void AssignNames(DirView* view);
 
 // The view of a host directory, or null with errno in *error. `driveRoot` hides the root's
@@ -45,6 +53,12 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
 // Our own changes to a directory, applied to its cached view so that it need not be read again.
 void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uint8_t type);
 void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName);
+// A change to an entry's facts (attributes, size, time), not to its name.
+void NoteEntryChanged(const std::string& hostDir);
+// Our own changes are counted: the count of all of them, and where it stood at the latest
+// change to one directory.
+uint64_t ChangeEpoch();
+uint64_t LastChange(const std::string& hostDir);
 // A change whose outcome is not known: the view is read again.
 void InvalidateDirView(const std::string& hostDir);
 void ClearDirViews();

@@ -95,6 +95,7 @@ int16_t DosSetAttributes(const char* path, WORD attributes) {
         wanted |= DOS_ATTR_DIRECTORY;
     if (wanted == info.attr)
         return 0;
+    NoteEntryChanged(where.hostParent);
     // Links to directories and dangling links have no bits of their own that could be changed.
     if (info.kind == EntryKind::LinkToDirectory || info.kind == EntryKind::DanglingLink)
         return DOSERR_ACCESS_DENIED;

@@ -10,6 +10,8 @@ namespace dos {
 namespace {
 
 constexpr char Blank = ' ';
+constexpr int AliasOwnCharacters = 2;
+constexpr int AliasHashDigits = 5;
 
 bool IsAliasChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -115,12 +117,21 @@ bool IsDeviceName(const Fcb& fcb) {
 }
 
 bool OwnDosName(std::string_view hostName, Fcb* fcb) {
+    // No name longer than 8.3 can stand for itself; most host names are ruled out here.
+    if (hostName.empty() || hostName[0] == '.' || hostName.size() > 12 * 4)
+        return false;
+    bool ascii = true;
+    for (char c : hostName)
+        ascii = ascii && uint8_t(c) < 0x80;
+    if (ascii && hostName.size() > 12)
+        return false;
     std::string oem;
-    if (hostName.empty() || hostName[0] == '.' || !charset::Utf8ToOem(hostName, &oem))
+    if (ascii) {
+        oem = hostName; // the OEM set holds ASCII as it is
+    } else if (!charset::Utf8ToOem(hostName, &oem) || charset::OemToUtf8(oem) != hostName) {
+        // Only a name that comes back to the same host bytes may stand for itself.
         return false;
-    // Only a name that comes back to the same host bytes may stand for itself.
-    if (charset::OemToUtf8(oem) != hostName)
-        return false;
+    }
     size_t dot = oem.find('.');
     size_t nameLength = dot == std::string::npos ? oem.size() : dot;
     size_t extLength = dot == std::string::npos ? 0 : oem.size() - dot - 1;
@@ -132,16 +143,18 @@ bool OwnDosName(std::string_view hostName, Fcb* fcb) {
 }
 
 Fcb AliasName(std::string_view hostName, int level) {
-    uint32_t hash = 2166136261u;
+    // 64-bit FNV-1a of the whole name, five base-36 digits of it: room for millions of names in
+    // one directory before two are likely to meet.
+    uint64_t hash = 14695981039346656037ull;
     auto mix = [&](uint8_t byte) {
         hash ^= byte;
-        hash *= 16777619u;
+        hash *= 1099511628211ull;
     };
     for (char c : hostName)
         mix(uint8_t(c));
     for (int i = 0; i < level; ++i)
         mix(uint8_t(0xA5 + i));
-    uint16_t folded = uint16_t((hash >> 16) ^ (hash & 0xFFFF));
+    hash ^= hash >> 29;
 
     std::string_view rest = hostName;
     while (!rest.empty() && rest.front() == '.')
@@ -154,12 +167,14 @@ Fcb AliasName(std::string_view hostName, int level) {
     fcb.fill(Blank);
     int at = 0;
     for (char c : base)
-        if (at < 3 && IsAliasChar(c))
+        if (at < AliasOwnCharacters && IsAliasChar(c))
             fcb[at++] = UpperAscii(c);
     fcb[at++] = '~';
-    static const char hex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        fcb[at++] = hex[(folded >> shift) & 0xF];
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = 0; i < AliasHashDigits; ++i) {
+        fcb[at++] = digits[hash % 36];
+        hash /= 36;
+    }
     at = 8;
     for (char c : ext)
         if (at < 11 && IsAliasChar(c))

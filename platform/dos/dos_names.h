@@ -32,7 +32,7 @@ bool IsDeviceName(const Fcb& fcb);
 
 // The host name's own 8.3 form, when it is a valid 8.3 name in the OEM set.
 bool OwnDosName(std::string_view hostName, Fcb* fcb);
-// The alias of a host name: up to three of its own characters, '~', four hex digits of a hash
+// The alias of a host name: up to two of its own characters, '~', five base-36 digits of a hash
 // of the whole name, and up to three characters of its last extension. `level` picks another
 // hash for the rare names whose first alias collides in a directory.
 Fcb AliasName(std::string_view hostName, int level);

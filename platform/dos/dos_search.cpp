@@ -11,12 +11,20 @@
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
 #include "dos/entry_info.h"
+#include "dos/parallel_for.h"
 #include "dos/volume_label.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace dos {
 
@@ -32,15 +40,54 @@ constexpr int ReservedMask = 11;
 
 constexpr BYTE SelectableBits = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY;
 
+// An open directory, closed with its search.
+class DirFd {
+  public:
+    DirFd() = default;
+    explicit DirFd(int fd) : fd_(fd) {}
+    DirFd(DirFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    DirFd& operator=(DirFd&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~DirFd() { Close(); }
+    int get() const { return fd_; }
+
+  private:
+    void Close() {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
 struct Search {
     uint32_t number = 0; // 0: the slot is free
     uint64_t lastUse = 0;
     std::shared_ptr<const DirView> view;
     std::string hostDir;
+    DirFd dir; // the directory, so that each entry is reached without walking its path again
     Fcb pattern{};
     BYTE mask = 0;
     bool root = false;
-    size_t next = 0; // the next candidate: 0 ".", 1 "..", then 2 + the index in the view
+    size_t next = 0; // the next candidate: 0 ".", 1 "..", then 2 + the place in the view
+
+    // Facts of the entries ahead, read at once (see Ahead below).
+    struct Facts {
+        bool present = false;
+        EntryInfo info;
+    };
+    std::vector<Facts> ahead;
+    size_t aheadBegin = 0;    // the place of ahead[0]
+    size_t aheadSize = 1;     // how many to read next time
+    uint64_t aheadChange = 0; // our latest change to the directory when they were read
+    uint64_t aheadEpoch = 0;  // our change count when last looked at
+    int64_t aheadChecked = 0; // when the directory's stamps were last compared
+    struct stat aheadStamp {};
 };
 
 struct Table {
@@ -64,7 +111,7 @@ uint32_t Get32(const BYTE* at) {
 }
 
 void Fill(DosFindRecord* record, int drive, BYTE attr, const timespec& modified, uint64_t size,
-          const std::string& name, BYTE mask) {
+          std::string_view name, BYTE mask) {
     std::memset(record, 0, sizeof *record);
     record->reserved[ReservedDrive] = BYTE(drive + 1);
     Put32(record->reserved + ReservedSizeHigh, uint32_t(size >> 32));
@@ -72,7 +119,7 @@ void Fill(DosFindRecord* record, int drive, BYTE attr, const timespec& modified,
     record->attr = attr;
     record->time = PackDosDateTime(modified);
     record->size = DWORD(size);
-    std::strncpy(record->name, name.c_str(), sizeof record->name - 1);
+    std::memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
 }
 
 // Whether an entry of these attributes is one the mask asks for.
@@ -83,8 +130,87 @@ bool Selected(BYTE attr, BYTE mask) {
 const Fcb DotFcb = {'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 const Fcb DotDotFcb = {'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
+// "NAME.EXT" into a buffer of 13, without building a string.
+std::string_view FcbToName(const Fcb& fcb, char* out) {
+    size_t at = 0;
+    for (int i = 0; i < 8 && fcb[i] != ' '; ++i)
+        out[at++] = fcb[i];
+    if (fcb[8] != ' ') {
+        out[at++] = '.';
+        for (int i = 8; i < 11 && fcb[i] != ' '; ++i)
+            out[at++] = fcb[i];
+    }
+    return std::string_view(out, at);
+}
+
+int64_t NowNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool SameStamp(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Facts read ahead stay good while we have changed nothing in the directory (our own changes
+// are counted) and, at most every few milliseconds, its stamps show nobody else did either.
+constexpr int64_t StampCheckNs = 20'000'000;
+constexpr size_t MaxAhead = 8192;
+constexpr size_t AheadPerThread = 1024;
+
+bool AheadValid(Search& s) {
+    if (ChangeEpoch() != s.aheadEpoch) {
+        if (LastChange(s.hostDir) != s.aheadChange)
+            return false;
+        s.aheadEpoch = ChangeEpoch();
+    }
+    int64_t now = NowNs();
+    if (now - s.aheadChecked < StampCheckNs)
+        return true;
+    struct stat st;
+    if (fstat(s.dir.get(), &st) != 0 || !SameStamp(st, s.aheadStamp))
+        return false;
+    s.aheadChecked = now;
+    return true;
+}
+
+// Reads the facts of the entries from `place` on. The reading grows while the directory stays
+// as it was (a plain listing reads thousands at once, in several threads) and starts again
+// from one entry after any change (a walk that deletes as it goes reads each entry when it
+// gets there).
+void ReadAhead(Search& s, size_t place, bool stale) {
+    s.aheadSize = stale ? 1 : std::min(MaxAhead, s.aheadSize * 2);
+    size_t end = std::min(s.view->size(), place + s.aheadSize);
+    s.aheadBegin = place;
+    s.aheadChange = LastChange(s.hostDir);
+    s.aheadEpoch = ChangeEpoch();
+    s.aheadChecked = NowNs();
+    fstat(s.dir.get(), &s.aheadStamp);
+    s.ahead.assign(end - place, Search::Facts());
+    const DirView& view = *s.view;
+    ParallelFor(end - place, AheadPerThread, [&](size_t begin, size_t stop) {
+        // Each thread reaches the directory through its own open file: a shared one would be
+        // fought over on every lookup.
+        DirFd own;
+        if (stop - begin < end - place)
+            own = DirFd(openat(s.dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        int dirFd = own.get() >= 0 ? own.get() : s.dir.get();
+        for (size_t i = begin; i < stop; ++i) {
+            const ViewEntry& entry = view[place + i];
+            if (!MatchFcb(s.pattern, entry.fcb))
+                continue;
+            int error = 0;
+            s.ahead[i].present =
+                ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &s.ahead[i].info, &error);
+        }
+    });
+}
+
 // The candidate at `index` when it qualifies: fills the record and says yes.
-bool Candidate(const Search& s, size_t index, int drive, DosFindRecord* record) {
+bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
     if (index < 2) {
         if (s.root || !MatchFcb(s.pattern, index == 0 ? DotFcb : DotDotFcb) ||
             !(s.mask & DOS_ATTR_DIRECTORY))
@@ -97,23 +223,37 @@ bool Candidate(const Search& s, size_t index, int drive, DosFindRecord* record) 
         Fill(record, drive, DOS_ATTR_DIRECTORY, info.modified, 0, index == 0 ? "." : "..", s.mask);
         return true;
     }
-    const ViewEntry& entry = s.view->entries[index - 2];
+    const ViewEntry& entry = (*s.view)[index - 2];
     if (!MatchFcb(s.pattern, entry.fcb))
         return false;
     EntryInfo info;
-    int error = 0;
-    if (!ReadEntryInfo(JoinHost(s.hostDir, entry.host), entry.host, &info, &error))
+    bool present;
+    if (s.dir.get() >= 0) {
+        size_t place = index - 2;
+        bool inRange = place >= s.aheadBegin && place < s.aheadBegin + s.ahead.size();
+        bool valid = inRange && AheadValid(s);
+        if (!valid)
+            ReadAhead(s, place, inRange || s.ahead.empty() ? true : false);
+        const Search::Facts& facts = s.ahead[place - s.aheadBegin];
+        present = facts.present;
+        info = facts.info;
+    } else {
+        int error = 0;
+        present = ReadEntryInfo(JoinHost(s.hostDir, entry.host), entry.host, &info, &error);
+    }
+    if (!present)
         return false; // gone since the search began
     if (!Selected(info.attr, s.mask))
         return false;
-    Fill(record, drive, info.attr, info.modified, info.size, FcbText(entry.fcb), s.mask);
+    char name[13];
+    Fill(record, drive, info.attr, info.modified, info.size, FcbToName(entry.fcb, name), s.mask);
     return true;
 }
 
 // Runs a search on from its next candidate. True when an entry was found; the search's slot is
 // given up when nothing can follow.
 bool Advance(Search& s, int slot, int drive, DosFindRecord* record) {
-    size_t end = 2 + s.view->entries.size();
+    size_t end = 2 + s.view->size();
     while (s.next < end) {
         size_t index = s.next++;
         if (!Candidate(s, index, drive, record))
@@ -219,13 +359,13 @@ int16_t DosFindFirst(const char* pattern, WORD attributes) {
     }
     if (!where.lastWild) {
         // One name can match once: no state to keep.
-        const ViewEntry* entry = search.view->Find(where.lastFcb);
-        if (!entry)
+        ptrdiff_t place = search.view->PlaceOf(where.lastFcb);
+        if (place < 0)
             return DOSERR_NO_MORE_FILES;
-        search.next = 2 + size_t(entry - search.view->entries.data());
-        Search single = search;
-        return Candidate(single, single.next, where.drive, record) ? 0 : DOSERR_NO_MORE_FILES;
+        size_t index = 2 + size_t(place);
+        return Candidate(search, index, where.drive, record) ? 0 : DOSERR_NO_MORE_FILES;
     }
+    search.dir = DirFd(open(where.hostParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     Table& table = Searches();
     int slot = TakeSlot();
     Search& s = table.slots[slot];

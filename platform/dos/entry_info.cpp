@@ -3,11 +3,14 @@
 
 #include "msdos.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -70,17 +73,51 @@ int WriteDosAttrib(const std::string& hostPath, BYTE attributes) {
     return error;
 }
 
-bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryInfo* info,
-                   int* error) {
+namespace {
+
+// Where an entry is: relative to an open directory when there is one, else by its full path.
+struct Place {
+    int dirFd;
+    const char* relative;
+    const std::string* dirPath; // with relative, the full path when it is needed
+    std::string Full() const {
+        if (!dirPath)
+            return relative;
+        return dirPath->back() == '/' ? *dirPath + relative : *dirPath + "/" + relative;
+    }
+};
+
+ssize_t ReadDosAttribValue(const Place& at, char* value, size_t size) {
+#ifdef __linux__
+    // getxattrat (Linux 6.13) reads it relative to the directory; older kernels lack it.
+    static std::atomic<bool> haveAt{true};
+    if (haveAt.load(std::memory_order_relaxed) && at.dirFd != AT_FDCWD) {
+        struct {
+            uint64_t value;
+            uint32_t size;
+            uint32_t flags;
+        } args{uint64_t(uintptr_t(value)), uint32_t(size), 0};
+        constexpr long GetXattrAt = 464;
+        long result =
+            syscall(GetXattrAt, at.dirFd, at.relative, 0, DosAttribName, &args, sizeof args);
+        if (result >= 0 || errno != ENOSYS)
+            return ssize_t(result);
+        haveAt.store(false, std::memory_order_relaxed);
+    }
+#endif
+    return getxattr(at.Full().c_str(), DosAttribName, value, size);
+}
+
+bool ReadInfo(const Place& at, const std::string& name, EntryInfo* info, int* error) {
     *info = EntryInfo();
     struct stat st;
-    if (lstat(hostPath.c_str(), &st) != 0) {
+    if (fstatat(at.dirFd, at.relative, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         *error = errno;
         return false;
     }
     if (S_ISLNK(st.st_mode)) {
         struct stat target;
-        if (stat(hostPath.c_str(), &target) != 0) {
+        if (fstatat(at.dirFd, at.relative, &target, 0) != 0) {
             info->kind = EntryKind::DanglingLink;
         } else if (S_ISDIR(target.st_mode)) {
             info->kind = EntryKind::LinkToDirectory;
@@ -109,7 +146,7 @@ bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryIn
     if (!(st.st_mode & S_IWUSR))
         attr |= DOS_ATTR_READONLY;
     char value[64];
-    ssize_t length = getxattr(hostPath.c_str(), DosAttribName, value, sizeof value);
+    ssize_t length = ReadDosAttribValue(at, value, sizeof value);
     BYTE bits = 0;
     if (length > 0 && ParseDosAttrib(value, size_t(length), &bits)) {
         info->hasDosAttrib = true;
@@ -123,6 +160,18 @@ bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryIn
     }
     info->attr = attr;
     return true;
+}
+
+} // namespace
+
+bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryInfo* info,
+                   int* error) {
+    return ReadInfo(Place{AT_FDCWD, hostPath.c_str(), nullptr}, name, info, error);
+}
+
+bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& name,
+                     EntryInfo* info, int* error) {
+    return ReadInfo(Place{dirFd, name.c_str(), &dirPath}, name, info, error);
 }
 
 DWORD PackDosDateTime(const timespec& when) {

@@ -34,6 +34,9 @@ struct EntryInfo {
 // never sees.
 bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryInfo* info,
                    int* error);
+// The same for an entry of an open directory (`dirPath` names it), without walking the path again.
+bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& name,
+                     EntryInfo* info, int* error);
 
 // The bits hidden, system and archive from the text (or binary record) of user.DOSATTRIB.
 bool ParseDosAttrib(const char* value, size_t length, BYTE* bits);

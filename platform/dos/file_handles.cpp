@@ -36,6 +36,7 @@ struct OpenFile {
     bool timeSet = false;
     timespec time{};
     std::string hostPath;
+    std::string hostParent;
 };
 
 std::array<OpenFile, MaxOpenFiles>& Files() {
@@ -157,10 +158,13 @@ int16_t Create(const char* path, WORD attributes, bool mustBeNew, WORD* handle) 
         if (fstat(fd, &st) == 0)
             fchmod(fd, st.st_mode & 07555);
     }
+    if (where.exists)
+        NoteEntryChanged(where.hostParent);
     OpenFile file;
     file.fd = fd;
     file.canRead = file.canWrite = true;
     file.hostPath = where.hostPath;
+    file.hostParent = where.hostParent;
     *handle = Register(slot, file);
     return 0;
 }
@@ -234,6 +238,7 @@ int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle) {
     file.canRead = access != 1;
     file.canWrite = access != 0;
     file.hostPath = where.hostPath;
+    file.hostParent = where.hostParent;
     *handle = Register(slot, file);
     return 0;
 }
@@ -288,6 +293,8 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
         return fault;
     if (!file->canWrite || file->fd < 0)
         return DOSERR_ACCESS_DENIED;
+    if (!file->written)
+        NoteEntryChanged(file->hostParent);
     file->written = true;
     if (count == 0) {
         off_t at = lseek(file->fd, 0, SEEK_CUR);
@@ -328,6 +335,8 @@ int16_t DosCloseFile(WORD handle) {
         }
         if (close(file->fd) != 0)
             error = errno;
+        if (file->written || file->timeSet)
+            NoteEntryChanged(file->hostParent);
     }
     *file = OpenFile();
     if (failed)
@@ -365,6 +374,7 @@ int16_t DosSetFileDateTime(WORD handle, WORD time, WORD date) {
         return 0;
     file->time = UnpackDosDateTime(time, date);
     file->timeSet = true;
+    NoteEntryChanged(file->hostParent);
     timespec times[2] = {{0, UTIME_OMIT}, file->time};
     if (futimens(file->fd, times) != 0)
         return ErrorFromErrno(errno);

@@ -121,12 +121,12 @@ TEST(OwnDosName, ValidShortNamesStandForThemselvesInUpperCase) {
 TEST(AliasName, IsStableShortAndKeepsTheLastExtension) {
     struct Case {
         const char* host;
-        const char* prefix; // the alias starts with this, then "~" and four hex digits
+        const char* prefix; // the alias starts with this, then five digits of the hash
         const char* ext;
     } cases[] = {
-        {"Long File Name.html", "LON~", "HTM"},
-        {"archive.tar.gz", "ARC~", "GZ"},
-        {".bashrc", "BAS~", ""},
+        {"Long File Name.html", "LO~", "HTM"},
+        {"archive.tar.gz", "AR~", "GZ"},
+        {".bashrc", "BA~", ""},
         {"\xce\xbb\xce\xbb.txt", "~", "TXT"},
         {"a.b.c", "AB~", "C"},
         {"x.html", "X~", "HTM"},
@@ -135,6 +135,9 @@ TEST(AliasName, IsStableShortAndKeepsTheLastExtension) {
         Fcb alias = dos::AliasName(c.host, 0);
         std::string text = dos::FcbText(alias);
         EXPECT_EQ(text.rfind(c.prefix, 0), 0u) << c.host << " -> " << text;
+        EXPECT_EQ(text.find('~') + 6,
+                  text.find('.') == std::string::npos ? text.size() : text.find('.'))
+            << text;
         std::string ext(alias.data() + 8, 3);
         ext.erase(ext.find_last_not_of(' ') + 1);
         EXPECT_EQ(ext, c.ext) << c.host << " -> " << text;
@@ -159,7 +162,7 @@ std::map<std::string, std::string> Assign(const std::vector<std::string>& hosts)
     return names;
 }
 
-// Two host names whose first aliases are the same (found by search; the hash has 16 bits).
+// Two host names whose first aliases are the same (found by a birthday search).
 std::pair<std::string, std::string> CollidingPair() {
     std::map<std::string, std::string> seen;
     for (int i = 0;; ++i) {

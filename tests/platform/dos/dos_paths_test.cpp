@@ -38,7 +38,7 @@ TEST(DosPathToHost, NamesTheHostFileThroughTheDosView) {
     drives.write('c', "Docs/Long Name.html", "l");
     drives.write('d', "data/x.dat", "x");
     std::string longAlias = DosOf(drives.host('c', "Docs/Long Name.html"));
-    ASSERT_EQ(longAlias.rfind("C:\\DOCS\\LON~", 0), 0u) << longAlias;
+    ASSERT_EQ(longAlias.rfind("C:\\DOCS\\LO~", 0), 0u) << longAlias;
 
     struct Case {
         std::string dos;
@@ -140,7 +140,7 @@ TEST(HostPathToDos, ThroughTheClosestDriveWithAliases) {
     EXPECT_EQ(DosOf(drives.host('d', "new.txt")), "D:\\NEW.TXT") << "a name yet to be made";
     EXPECT_EQ(DosOf(drives.host('d', "no such dir/x")), "<none>");
     std::string alias = DosOf(drives.host('c', "Sub/a very long name.txt"));
-    ASSERT_EQ(alias.rfind("E:\\AVE~", 0), 0u) << alias;
+    ASSERT_EQ(alias.rfind("E:\\AV~", 0), 0u) << alias;
     EXPECT_EQ(*DosPathToHost(alias.c_str()), drives.host('c', "Sub/a very long name.txt"));
     EXPECT_EQ(DosOf("/definitely/not/on/a/drive"), "<none>");
     char small[8];
@@ -214,31 +214,53 @@ TEST(HostNames, EveryFileIsReachableAndNoNameComesToMeanAnother) {
         << "each host file is reached through exactly one listed name";
     EXPECT_EQ(before["README.TXT"], "readme.txt");
 
-    // Neighbours arrive: a case twin of one file, and many names that may collide with aliases.
+    // A name listed before a change opens the same file after it, or nothing.
+    auto expectNoNameMovedSince = [](const std::map<std::string, std::string>& earlier) {
+        auto now = OpenEveryListedName();
+        for (const auto& [dos, content] : earlier) {
+            WORD handle;
+            int16_t error = DosOpenFile(dos.c_str(), 0, &handle);
+            if (error != 0) {
+                EXPECT_EQ(error, 2) << dos << " may come to mean nothing";
+                continue;
+            }
+            DosCloseFile(handle);
+            EXPECT_EQ(now[dos], content) << dos << " must not come to mean another file";
+        }
+        return now;
+    };
+
+    // Neighbours arrive: a case twin of one file and many long names.
     drives.write('c', "README.TXT", "README.TXT");
     for (int i = 0; i < 400; ++i)
         drives.write('c', "Long File Name " + std::to_string(i) + ".html", "neighbour");
-    std::string longAlias = dos::FcbText(dos::AliasName("Long File Name.html", 0));
-    // A rival whose first alias is that very name (found by search: the hash has 16 bits).
-    std::string rival;
-    for (int i = 100000; rival.empty(); ++i) {
-        std::string candidate = "Long File Name " + std::to_string(i) + ".html";
-        if (dos::FcbText(dos::AliasName(candidate, 0)) == longAlias)
-            rival = candidate;
-    }
-    drives.write('c', rival, "rival");
-    auto after = OpenEveryListedName();
-    for (const auto& [dos, content] : before) {
-        WORD handle;
-        int16_t error = DosOpenFile(dos.c_str(), 0, &handle);
-        if (error != 0) {
-            EXPECT_EQ(error, 2) << dos << " may come to mean nothing";
-            continue;
-        }
-        DosCloseFile(handle);
-        EXPECT_EQ(after[dos], content) << dos << " must not come to mean another file";
-    }
+    auto after = expectNoNameMovedSince(before);
     EXPECT_EQ(after.count("README.TXT"), 0u) << "twins both go to aliases";
-    EXPECT_EQ(after.count(longAlias), 0u) << "an alias two names share means neither";
-    EXPECT_EQ(after.size(), hosts.size() + 1 + 400 + 1);
+    EXPECT_EQ(after.size(), hosts.size() + 1 + 400);
+
+    // A rival arrives whose alias is that of a file already listed (the pair found by a
+    // birthday search among names like them).
+    std::map<std::string, std::string> byAlias;
+    std::string listed, rival;
+    for (int i = 0; rival.empty(); ++i) {
+        std::string candidate = "rival " + std::to_string(i) + ".txt";
+        std::string alias = dos::FcbText(dos::AliasName(candidate, 0));
+        if (auto it = byAlias.find(alias); it != byAlias.end()) {
+            listed = it->second;
+            rival = candidate;
+        }
+        byAlias[alias] = candidate;
+    }
+    std::string sharedAlias = dos::FcbText(dos::AliasName(rival, 0));
+    drives.write('c', listed, listed);
+    before = OpenEveryListedName();
+    ASSERT_EQ(before[sharedAlias], listed);
+    drives.write('c', rival, rival);
+    after = expectNoNameMovedSince(before);
+    EXPECT_EQ(after.count(sharedAlias), 0u) << "an alias two names share means neither";
+    EXPECT_EQ(after.size(), hosts.size() + 1 + 400 + 2);
+    reached.clear();
+    for (const auto& [dos, content] : after)
+        reached.insert(content);
+    EXPECT_EQ(reached.count(listed) + reached.count(rival), 2u) << "both stay reachable";
 }
