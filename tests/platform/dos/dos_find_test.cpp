@@ -140,9 +140,9 @@ TEST(DosFindFirst, LinksToDirectoriesAreFilesAndSpecialFilesNeverShow) {
                                          {"REAL", 0x10},
                                          {"TARGET.TXT", 0x20}}));
     ASSERT_EQ(DosFindFirst("C:\\FILELINK", 0x37), 0);
-    EXPECT_EQ(record.size, 12u) << "a link to a file is the file";
+    EXPECT_EQ(DWORD(record.size), 12u) << "a link to a file is the file";
     ASSERT_EQ(DosFindFirst("C:\\DIRLINK", 0x37), 0);
-    EXPECT_EQ(record.size, 0u);
+    EXPECT_EQ(DWORD(record.size), 0u);
     EXPECT_EQ(DosFindFirst("C:\\FIFO", 0x37), 18);
 
     // Deleting the link to a directory removes the link alone.
@@ -181,13 +181,13 @@ TEST(DosFindFirst, SizesTimesAndDates) {
     DosFindRecord record;
     DosSetTransferArea(&record);
     ASSERT_EQ(DosFindFirst("C:\\BIG.BIN", 0), 0);
-    EXPECT_EQ(record.size, 7u);
+    EXPECT_EQ(DWORD(record.size), 7u);
     EXPECT_EQ(DosFoundSize(&record), (uint64_t(5) << 32) + 7);
     ASSERT_EQ(DosFindFirst("C:\\NEW.TXT", 0), 0);
     EXPECT_EQ(record.time >> 16, ((1999 - 1980) << 9) | (12 << 5) | 31u);
     EXPECT_EQ(record.time & 0xFFFF, (23u << 11) | (59 << 5) | 29);
     ASSERT_EQ(DosFindFirst("C:\\OLD.TXT", 0), 0);
-    EXPECT_EQ(record.time, DWORD((1 << 5) | 1) << 16) << "before 1980: 1980-01-01 00:00";
+    EXPECT_EQ(DWORD(record.time), DWORD((1 << 5) | 1) << 16) << "before 1980: 1980-01-01 00:00";
     EXPECT_EQ(DosFoundSize(&record), 1u) << "the high half belongs to this entry";
 }
 
@@ -237,7 +237,9 @@ TEST(DosFindNext, AbandonedSearchesStayBounded) {
         ASSERT_EQ(DosFindFirst("C:\\*.*", 0), 0);
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LE(dos::LiveSearches(), dos::MaxSearches);
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer holds freed memory back on purpose
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes grown";
+#endif
 
     // The first search lost its slot long ago: it ends, and never continues another search.
     DosSetTransferArea(&kept);

@@ -149,7 +149,7 @@ TEST(DosHandles, DateAndTimeByHandle) {
     DosFindRecord record;
     DosSetTransferArea(&record);
     ASSERT_EQ(DosFindFirst("C:\\COPY.TXT", 0), 0);
-    EXPECT_EQ(record.time, DWORD(wantDate) << 16 | wantTime);
+    EXPECT_EQ(DWORD(record.time), DWORD(wantDate) << 16 | wantTime);
     EXPECT_EQ(DosGetFileDateTime(77, &time, &date), 6);
 }
 
