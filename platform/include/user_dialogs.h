@@ -42,11 +42,30 @@ constexpr UINT DM_GETDEFID = 0x0400;   // WM_USER + 0
 constexpr UINT DM_SETDEFID = 0x0401;
 constexpr LRESULT DC_HASDEFID = 0x534B;
 
-// The extra window bytes a dialog window needs.
+// The extra window bytes a dialog window needs. Window longs are pointer-sized here, so the
+// dialog's three longs lie a pointer apart; all three still fit in the classic 30 bytes.
 constexpr int16_t DLGWINDOWEXTRA = 30;
 constexpr int16_t DWL_MSGRESULT = 0;
-constexpr int16_t DWL_DLGPROC = 4;
-constexpr int16_t DWL_USER = 8;
+constexpr int16_t DWL_DLGPROC = int16_t(sizeof(intptr_t));
+constexpr int16_t DWL_USER = int16_t(2 * sizeof(intptr_t));
+static_assert(DWL_USER + int16_t(sizeof(intptr_t)) <= DLGWINDOWEXTRA, "the dialog longs fit");
+
+// The dialog manager asks a control which keys it wants before it treats them as dialog keys.
+constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;
+constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+constexpr LRESULT DLGC_STATIC = 0x0100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
+// When the dialog manager moves the focus to a control that answers DLGC_HASSETSEL (Tab, a
+// mnemonic, the first tab stop), it selects all its text: EM_SETSEL with MAKELPARAM(0, 0x7FFF).
+// A click places the caret instead.
 
 // Directory listing attributes.
 constexpr UINT DDL_READWRITE = 0x0000;
