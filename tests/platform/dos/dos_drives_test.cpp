@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,4 +150,59 @@ TEST(LabelServices, DeleteAndRenameThroughTheControlBlock) {
     EXPECT_EQ(DosFcbDelete(remove.data()), 0xFF) << "nothing left to delete";
     auto missingDrive = LabelBlock(17, "???????????");
     EXPECT_EQ(DosFcbDelete(missingDrive.data()), 0xFF);
+}
+
+TEST(FirstStart, MakesTheHomeWithItsThreeDrives) {
+    // The home comes from XDG_DATA_HOME when QUORVEL_HOME is not set.
+    TempDrives scratch; // a place to work in, and the environment put back afterwards
+    std::string base = scratch.host('d', "");
+    std::string user = base + "user";
+    ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((user + "/work").c_str(), 0755), 0);
+    std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    const char* savedXdg = getenv("XDG_DATA_HOME");
+    std::string xdg = savedXdg ? savedXdg : "";
+    unsetenv("QUORVEL_HOME");
+    setenv("XDG_DATA_HOME", (base + "xdg").c_str(), 1);
+    setenv("HOME", user.c_str(), 1);
+    ASSERT_EQ(chdir((user + "/work").c_str()), 0);
+    PlatformReset();
+
+    EXPECT_EQ(DosGetDefaultDrive(), 7) << "the working directory lies in H:, $HOME";
+    char current[64];
+    ASSERT_EQ(DosGetCurrentDirectory(0, current), 0);
+    EXPECT_STREQ(current, "WORK");
+    std::string devices = base + "xdg/quorvel/dosdevices";
+    char target[256];
+    ssize_t n = readlink((devices + "/c:").c_str(), target, sizeof target);
+    EXPECT_EQ(std::string(target, size_t(std::max<ssize_t>(n, 0))), "../drive_c");
+    n = readlink((devices + "/h:").c_str(), target, sizeof target);
+    EXPECT_EQ(std::string(target, size_t(std::max<ssize_t>(n, 0))), user);
+    n = readlink((devices + "/z:").c_str(), target, sizeof target);
+    EXPECT_EQ(std::string(target, size_t(std::max<ssize_t>(n, 0))), "/");
+    WORD attributes = 0;
+    EXPECT_EQ(DosGetAttributes("C:\\WINDOWS", &attributes), 0);
+    EXPECT_EQ(attributes, 0x10);
+
+    // An existing dosdevices/ is taken as it stands.
+    ASSERT_EQ(unlink((devices + "/z:").c_str()), 0);
+    PlatformReset();
+    DosDiskFree free;
+    EXPECT_EQ(DosGetDiskFree(26, &free), 0xFFFF);
+
+    setenv("HOME", savedHome.c_str(), 1);
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST(DosRenameFile, AcrossHostFilesystemsOfOneDriveIsRefusedSoCallersCopy) {
+    TempDrives drives;
+    ScopedMount ram(drives.host('c', "ram"), "tmpfs", "size=1m");
+    if (!ram.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    drives.write('c', "file.txt", "x");
+    EXPECT_EQ(DosRenameFile("C:\\FILE.TXT", "C:\\RAM\\FILE.TXT"), 5);
+    EXPECT_EQ(drives.read('c', "file.txt"), "x");
 }
