@@ -4,7 +4,8 @@
 // have no second match takes no slot, a slot is freed when its search ends, and when the table
 // is full the search used longest ago gives its slot up (its next call then reports the end).
 // Each search walks the view it started on; an entry that has gone since is passed over, and
-// one made since is not seen, so no entry that remains is skipped or repeated.
+// one made since is not seen, so no entry that remains is skipped or repeated. The facts of the
+// entries (attributes, size, time) are read a batch ahead while the directory stays unchanged.
 #include "dos/dos_search.h"
 
 #include "dos/dir_view.h"
@@ -233,7 +234,7 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
         bool inRange = place >= s.aheadBegin && place < s.aheadBegin + s.ahead.size();
         bool valid = inRange && AheadValid(s);
         if (!valid)
-            ReadAhead(s, place, inRange || s.ahead.empty() ? true : false);
+            ReadAhead(s, place, inRange || s.ahead.empty());
         const Search::Facts& facts = s.ahead[place - s.aheadBegin];
         present = facts.present;
         info = facts.info;
