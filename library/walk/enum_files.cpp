@@ -34,8 +34,9 @@ void FillSearchRec(SearchRec* entry, const DosFindRecord* found) {
     std::memcpy(entry, found, offsetof(SearchRec, Name));
     char name[80];
     ToAnsi(name, found->name);
-    std::strncpy(entry->Name, name, sizeof entry->Name - 1);
-    entry->Name[sizeof entry->Name - 1] = '\0';
+    size_t length = strnlen(name, sizeof entry->Name - 1);
+    std::memcpy(entry->Name, name, length);
+    entry->Name[length] = '\0';
 }
 
 // Calls the callback when the entry qualifies; false when the callback asked to stop.
