@@ -174,7 +174,10 @@ const Tables& Charsets() {
     return tables;
 }
 
-// One character of strict UTF-8 (no overlong forms, no surrogates); false when malformed.
+} // namespace
+
+namespace charset {
+
 bool DecodeUtf8(std::string_view text, size_t& at, char32_t& u) {
     auto byte = [&](size_t i) { return uint8_t(text[i]); };
     uint8_t lead = byte(at);
@@ -212,10 +215,6 @@ bool DecodeUtf8(std::string_view text, size_t& at, char32_t& u) {
     return true;
 }
 
-} // namespace
-
-namespace charset {
-
 std::string OemToUtf8(std::string_view oem) {
     const Tables& t = Charsets();
     std::string out;
@@ -239,6 +238,17 @@ bool Utf8ToOem(std::string_view utf8, std::string* oem) {
         *oem += char(it->second);
     }
     return true;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    const Tables& t = Charsets();
+    std::string out;
+    out.reserve(ansi.size());
+    for (char c : ansi) {
+        char32_t u = t.ansiToUnicode[uint8_t(c)];
+        AppendUtf8(out, u == NoChar ? U'?' : u);
+    }
+    return out;
 }
 
 uint8_t OemUpper(uint8_t c) {

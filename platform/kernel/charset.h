@@ -14,6 +14,12 @@ std::string OemToUtf8(std::string_view oem);
 // The OEM spelling of a host text: false when the text is not valid UTF-8 or holds a character
 // that the OEM set lacks (then *oem is left unspecified).
 bool Utf8ToOem(std::string_view utf8, std::string* oem);
+// One character of strict UTF-8 (no overlong forms, no surrogates) from text[at], moving `at`
+// past it; false when malformed.
+bool DecodeUtf8(std::string_view text, size_t& at, char32_t& u);
+// The host spelling of an ANSI text (the program's words handed to host programs). The five
+// bytes that code page 1252 leaves unassigned become '?'.
+std::string AnsiToUtf8(std::string_view ansi);
 
 // Upper case of one OEM character, as the disk system folds names (accented letters whose
 // capital exists in the set fold to it; the others stay).
