@@ -14,7 +14,9 @@ namespace screen {
 
 // A key as the user pressed it. `virtualKey` is the windowing system's VK_ code (letters and
 // digits as their upper-case characters); `character` is what the key types (0 for none), in
-// Unicode. Alt+letter arrives from terminals as ESC and the letter: the backend joins them.
+// Unicode. Alt+letter arrives from terminals as ESC and the letter: the backend joins them. A
+// character that no key of the U.S. layout types (an accented letter, say) comes with
+// virtualKey 0: it has only its character.
 struct KeyEvent {
     uint16_t virtualKey = 0;
     char32_t character = 0;
@@ -74,11 +76,21 @@ class Screen {
     // Around a program that takes over the terminal: leave the screen, then come back and redraw.
     virtual void suspend() = 0;
     virtual void resume() = 0;
+
+    // Milliseconds on the screen's clock, which never goes back: the time of the input just
+    // taken, for whatever times input (double clicks). The terminal reads the host's monotonic
+    // clock; a memory screen keeps a clock of its own that its script advances.
+    virtual int64_t now() const;
 };
 
 // The one screen of the process. Null until a backend is installed: the program's start installs
 // the terminal, a test installs a memory screen.
 Screen* ActiveScreen();
 void SetActiveScreen(Screen* screen);
+
+// The active screen's clock; the host's monotonic clock while there is no screen.
+int64_t Now();
+// The host's monotonic clock in milliseconds.
+int64_t MonotonicMs();
 
 } // namespace screen
