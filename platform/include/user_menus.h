@@ -18,9 +18,12 @@ constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_NEXTWINDOW = 0xF040;
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_MOUSEMENU = 0xF090;
 constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;
 constexpr WPARAM SC_TASKLIST = 0xF130;
+
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
 
 // The wParam of WM_ENTERIDLE: which kind of modal loop is idle.
 constexpr WPARAM MSGF_DIALOGBOX = 0;

@@ -17,6 +17,39 @@ constexpr int16_t SW_SHOWMINNOACTIVE = 7;
 constexpr int16_t SW_SHOWNA = 8;
 constexpr int16_t SW_RESTORE = 9;
 
+// Messages of the window manager beyond the core's.
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_NCHITTEST = 0x0084;
+constexpr UINT WM_NCPAINT = 0x0085;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+
+// WM_ACTIVATE: wParam is the kind; lParam holds the other window (low word) and whether the
+// window is minimised (high word).
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// WM_NCHITTEST answers. A window that answers HTTRANSPARENT lets the point through to what lies
+// below it (its parent, or a sibling made before it).
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTSYSMENU = 3;
+constexpr LRESULT HTVSCROLL = 7;
+constexpr LRESULT HTMINBUTTON = 8;
+constexpr LRESULT HTBORDER = 18;
+
+// WM_SIZE kinds.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+
 // Mouse key-state flags in wParam of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;

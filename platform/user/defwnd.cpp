@@ -1,5 +1,6 @@
 // DefWindowProc: what a window does with a message its procedure leaves alone.
 #include "user.h"
+#include "user/window_manager.h"
 #include "user/window_table.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     user::Window* window = user::Windows().find(hwnd);
     if (!window)
         return 0;
+    LRESULT result = 0;
+    if (user::DefWindowManagerProc(hwnd, message, wParam, lParam, &result))
+        return result;
     switch (message) {
     case WM_CLOSE:
         DestroyWindow(hwnd);

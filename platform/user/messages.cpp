@@ -48,6 +48,11 @@ void PostQuitMessage(int16_t exitCode) {
 // code 0 and the program's loop ends instead of waiting for ever.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     user::MessageQueue& queue = user::Queue();
+    struct Running {
+        user::MessageQueue& queue;
+        explicit Running(user::MessageQueue& q) : queue(q) { queue.enterGetMessage(); }
+        ~Running() { queue.leaveGetMessage(); }
+    } running(queue);
     MSG found;
     for (;;) {
         for (int look = 0; look < 2; ++look) {

@@ -53,6 +53,15 @@ class MessageQueue {
     void setIdleHook(std::function<void()> hook) { idle_ = std::move(hook); }
     void runIdle();
 
+    // Input converted into messages and not taken yet: the input source takes no new event
+    // from the screen while some waits, so each event meets the screen the one before led to.
+    bool hasInput() const { return !input_.empty(); }
+    // Whether GetMessage is running: the program has nothing else to do and may wait, so the
+    // screen is brought up to date before any input is taken.
+    bool inGetMessage() const { return getMessageDepth_ > 0; }
+    void enterGetMessage() { ++getMessageDepth_; }
+    void leaveGetMessage() { --getMessageDepth_; }
+
     // Empties the queue and forgets the quit request, the source and the hook.
     void clear();
 
@@ -66,6 +75,7 @@ class MessageQueue {
     bool quitPeeked_ = false;
     int16_t exitCode_ = 0;
     InputSource* source_ = nullptr;
+    int getMessageDepth_ = 0;
     std::function<void()> idle_;
 };
 

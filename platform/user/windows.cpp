@@ -1,6 +1,8 @@
 // CreateWindow, DestroyWindow, IsWindow and GetParent.
 #include "user.h"
+#include "user/menu_table.h"
 #include "user/queue.h"
+#include "user/window_manager.h"
 #include "user/window_table.h"
 
 namespace {
@@ -53,6 +55,8 @@ void Release(HWND hwnd) {
         if (user::Window* parent = user::Windows().find(window->parent))
             std::erase(parent->children, hwnd);
     }
+    user::WindowReleased(hwnd);
+    user::ForgetSystemMenu(hwnd);
     window->windowClass->windows--;
     user::Queue().dropWindow(hwnd);
     user::Windows().remove(hwnd);
@@ -114,6 +118,9 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
         return HWND();
     }
     // WM_CREATE may have destroyed the window itself.
+    if (!IsWindow(hwnd))
+        return HWND();
+    user::WindowCreated(hwnd);
     return IsWindow(hwnd) ? hwnd : HWND();
 }
 
@@ -122,11 +129,12 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
 // dropped. FALSE for an invalid window or one whose destruction is already under way.
 BOOL DestroyWindow(HWND hwnd) {
     user::Window* window = user::Windows().find(hwnd);
-    if (!window || window->destroying)
+    if (!window || window->destroying || hwnd == user::DesktopIfMade())
         return FALSE;
     MarkDestroying(hwnd);
     for (HWND owned : user::Windows().ownedBy(hwnd))
         DestroyWindow(owned);
+    user::WindowDestroying(hwnd);
     SendDestroy(hwnd);
     Release(hwnd);
     return TRUE;

@@ -1,0 +1,79 @@
+// CreateSolidBrush and DeleteObject. Each live brush is counted in GDI's local heap, so that
+// GetHeapSpaces sees what the program has not given back.
+//
+// Handles of made brushes start above the system colour brushes (COLOR_x + 1, the values a
+// window class gives as its background), which are no objects: DeleteObject refuses them.
+#include "gdi/gdi_objects.h"
+#include "kernel/local_heaps.h"
+#include "user/window_manager.h"
+
+#include <unordered_map>
+
+namespace gdi {
+
+namespace {
+
+constexpr uint16_t FirstBrush = 0x2000;
+constexpr uint16_t SystemBrushes = COLOR_BTNTEXT + 1;
+
+struct Brushes {
+    std::unordered_map<uint16_t, COLORREF> live;
+    uint16_t next = FirstBrush;
+};
+
+Brushes& Table() {
+    static Brushes brushes;
+    return brushes;
+}
+
+} // namespace
+
+void ResetObjects() {
+    kernel::CountHeapObjects(kernel::HeapObject::Brush, -int(Table().live.size()));
+    Table() = Brushes{};
+}
+
+int LiveBrushes() {
+    return int(Table().live.size());
+}
+
+} // namespace gdi
+
+namespace user {
+
+bool BrushColor(HBRUSH brush, COLORREF* color) {
+    if (brush.value >= 1 && brush.value <= gdi::SystemBrushes) {
+        *color = GetSysColor(int16_t(brush.value - 1));
+        return true;
+    }
+    auto found = gdi::Table().live.find(brush.value);
+    if (found == gdi::Table().live.end())
+        return false;
+    *color = found->second;
+    return true;
+}
+
+} // namespace user
+
+// A brush of one colour; 0 when no handle is left. Live until DeleteObject.
+HBRUSH CreateSolidBrush(COLORREF color) {
+    gdi::Brushes& table = gdi::Table();
+    for (uint32_t tries = 0; tries < 0x10000u - gdi::FirstBrush; ++tries) {
+        uint16_t value = table.next;
+        table.next = uint16_t(value == 0xFFFF ? gdi::FirstBrush : value + 1);
+        if (table.live.count(value))
+            continue;
+        table.live.emplace(value, color & 0x00FFFFFF);
+        kernel::CountHeapObjects(kernel::HeapObject::Brush, +1);
+        return HBRUSH(value);
+    }
+    return HBRUSH();
+}
+
+// FALSE for a handle that is no live object (a system colour brush, one deleted already).
+BOOL DeleteObject(HGDIOBJ object) {
+    if (!gdi::Table().live.erase(object.value))
+        return FALSE;
+    kernel::CountHeapObjects(kernel::HeapObject::Brush, -1);
+    return TRUE;
+}
