@@ -1,0 +1,75 @@
+// What the control classes share: the state each control keeps per window, notifications to the
+// parent, the keys held down, and texts with "&" mnemonics.
+#pragma once
+
+#include "screen/cell_grid.h"
+#include "user.h"
+#include "user/canvas.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace user::controls {
+
+// The state of every window of one control class, made at WM_CREATE and dropped at
+// WM_NCDESTROY.
+template <class State> class ControlStates {
+  public:
+    State* find(HWND hwnd) {
+        auto it = states_.find(hwnd.value);
+        return it == states_.end() ? nullptr : it->second.get();
+    }
+    State& create(HWND hwnd) {
+        auto& slot = states_[hwnd.value];
+        slot = std::make_unique<State>();
+        return *slot;
+    }
+    void remove(HWND hwnd) { states_.erase(hwnd.value); }
+    void clear() { states_.clear(); }
+
+  private:
+    std::unordered_map<uint16_t, std::unique_ptr<State>> states_;
+};
+
+// Forget the state of every control (a fresh start of the platform).
+void ClearButtonStates();
+void ClearEditStates();
+void ClearListBoxStates();
+void ClearComboBoxStates();
+
+DWORD StyleOf(HWND hwnd);
+int16_t IdOf(HWND hwnd);
+// WM_COMMAND to `target` (the parent when 0): the control's identifier in wParam,
+// MAKELONG(control, code) in lParam.
+void Notify(HWND control, WORD code, HWND target = HWND());
+void Repaint(HWND hwnd);
+// The size of the client area in cells.
+int ClientWidth(HWND hwnd);
+int ClientHeight(HWND hwnd);
+bool ShiftDown();
+bool ControlDown();
+
+// Mouse positions of WM_xBUTTONx and WM_MOUSEMOVE: signed cells of the client area.
+inline int MouseX(LPARAM lParam) {
+    return int16_t(LOWORD(lParam));
+}
+inline int MouseY(LPARAM lParam) {
+    return int16_t(HIWORD(lParam));
+}
+
+// A text as it shows: "&x" underlines x, "&&" is one "&"; with `prefix` false, "&" is plain.
+struct ShownText {
+    std::string text;
+    int mnemonic = -1; // the position of the underlined character, or -1
+};
+ShownText ParseMnemonic(std::string_view text, bool prefix = true);
+// Draws a line of shown text, the mnemonic underlined; answers the cells written.
+int DrawShownText(Canvas& canvas, int x, int y, const ShownText& line, int mnemonicOffset,
+                  screen::CellStyle style, int maxWidth);
+
+// The window's text as DefWindowProc keeps it.
+std::string WindowTextOf(HWND hwnd);
+
+} // namespace user::controls
