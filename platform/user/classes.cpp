@@ -3,6 +3,7 @@
 // This platform runs one program per process, so class names form one space: the instance
 // handle is kept with the class but does not take part in finding it.
 #include "user.h"
+#include "user/controls/control_classes.h"
 #include "user/window_class.h"
 
 // TRUE when the class is now registered; FALSE for a name already taken, a missing name or
@@ -20,6 +21,8 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE /*instance*/) {
 BOOL GetClassInfo(HINSTANCE /*instance*/, LPCSTR className, WNDCLASS* windowClass) {
     if (!className || !windowClass)
         return FALSE;
+    if (!user::Classes().find(className))
+        user::controls::EnsureControlClass(className);
     user::WindowClass* found = user::Classes().find(className);
     if (!found)
         return FALSE;

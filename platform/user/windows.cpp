@@ -1,5 +1,6 @@
 // CreateWindow, DestroyWindow, IsWindow and GetParent.
 #include "user.h"
+#include "user/controls/control_classes.h"
 #include "user/menu_table.h"
 #include "user/queue.h"
 #include "user/window_manager.h"
@@ -71,6 +72,9 @@ void Release(HWND hwnd) {
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
                   int16_t width, int16_t height, HWND parent, HMENU menu, HINSTANCE instance,
                   LPVOID param) {
+    // The platform's own control classes are registered when first asked for.
+    if (className && !user::Classes().find(className))
+        user::controls::EnsureControlClass(className);
     user::WindowClass* windowClass = className ? user::Classes().find(className) : nullptr;
     if (!windowClass)
         return HWND();
