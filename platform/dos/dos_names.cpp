@@ -73,8 +73,10 @@ bool ParseComponent(std::string_view text, bool allowWild, Fcb* fcb, std::string
             return std::string(piece.substr(0, std::min(piece.size(), count)));
         };
         *given = cut(name, 8);
-        if (!ext.empty())
-            *given += "." + cut(ext, 3);
+        if (!ext.empty()) {
+            *given += '.';
+            *given += cut(ext, 3);
+        }
     }
     return true;
 }

@@ -118,7 +118,9 @@ bool HostPathToDos(const std::string& hostPath, char* dosPath, size_t size) {
             if (!dos::OwnDosName(names[i], &fcb))
                 return false;
         }
-        text += (i ? "\\" : "") + dos::FcbText(fcb);
+        if (i)
+            text += '\\';
+        text += dos::FcbText(fcb);
         dir = dos::JoinHost(dir, names[i]);
     }
     if (text.size() > dos::MaxPathLength || text.size() + 1 > size)

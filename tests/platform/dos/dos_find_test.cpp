@@ -195,7 +195,9 @@ TEST(DosFindNext, NestedSearchesThirtyDeep) {
     TempDrives drives;
     std::string path;
     for (int depth = 0; depth < 30; ++depth) {
-        path += (depth ? "/" : "") + std::string("d");
+        if (depth)
+            path += '/';
+        path += 'd';
         drives.write('c', path + "/a.txt", "a");
         drives.write('c', path + "/b.txt", "b");
     }
@@ -223,7 +225,7 @@ TEST(DosFindNext, NestedSearchesThirtyDeep) {
 TEST(DosFindNext, AbandonedSearchesStayBounded) {
     TempDrives drives;
     for (int i = 0; i < 5; ++i)
-        drives.write('c', "f" + std::to_string(i) + ".txt", "x");
+        drives.write('c', std::string("f").append(std::to_string(i)).append(".txt"), "x");
     DosFindRecord kept;
     DosSetTransferArea(&kept);
     ASSERT_EQ(DosFindFirst("C:\\*.*", 0), 0);
@@ -293,6 +295,6 @@ TEST(DosFindNext, DirectoryChangedDuringTheSearch) {
     Names expected;
     for (int k = 0; k < 20; ++k)
         if (k != 10)
-            expected.push_back("F" + std::to_string(100 + k));
+            expected.push_back(std::string("F").append(std::to_string(100 + k)));
     EXPECT_EQ(seen, expected) << "every remaining entry once, nothing made since";
 }
