@@ -15,6 +15,13 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 
+// Program start without a shell: the command line's first word is found as the system finds
+// programs (the directory it names, else the current directory, the Windows directory and the
+// host's PATH, with or without .EXE, .COM, .BAT or .PIF) and run with the other words as its
+// arguments. Above 32: started. 2 no such program, 3 no such directory, 8 out of memory,
+// 11 not a program this host can run.
+UINT WinExec(LPCSTR commandLine, UINT show);
+
 // Modules.
 HMODULE GetModuleHandle(LPCSTR moduleName);
 int16_t GetModuleFileName(HINSTANCE instance, LPSTR buffer, int16_t size);
