@@ -1,5 +1,6 @@
 // What DefWindowProc does for the window manager's messages: painting, the non-client frame and
 // its mouse, activation, the system keys and the system commands.
+#include "user/menu_table.h"
 #include "user/window_manager.h"
 #include "user/wm_state.h"
 
@@ -15,6 +16,23 @@ int16_t PointX(LPARAM lParam) {
 }
 int16_t PointY(LPARAM lParam) {
     return int16_t(HIWORD(lParam));
+}
+
+// Close grayed in the system menu refuses the keys and clicks that stand for it as well.
+bool CloseRefused(HWND top) {
+    HMENU menu = SystemMenuIfMade(top);
+    if (!menu)
+        return false;
+    UINT state = GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
+    return state != 0xFFFF && (state & (MF_GRAYED | MF_DISABLED));
+}
+
+void CloseByUser(HWND hwnd) {
+    HWND top = TopLevelOf(hwnd);
+    if (CloseRefused(top))
+        MessageBeep(0);
+    else
+        SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // The controls that show text in fields take the window colours; the rest the face's.
@@ -62,8 +80,7 @@ LRESULT SystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                          LRESULT* result) {
+bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
     switch (message) {
     case WM_PAINT: {
@@ -99,7 +116,7 @@ bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     case WM_NCLBUTTONDBLCLK:
         // A double click on the system box closes; on an icon it restores.
         if (wParam == HTSYSMENU)
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            CloseByUser(hwnd);
         else if (wParam == HTCAPTION && IsIconic(hwnd))
             SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
         else if (wParam == HTMINBUTTON)
@@ -107,7 +124,7 @@ bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & AltDown))
-            SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+            CloseByUser(hwnd);
         return true;
     case WM_SYSCHAR:
         // Enter restores an icon; Space opens the system menu; any other letter looks for a

@@ -1,0 +1,70 @@
+// The start of a program: its instance, its command line, its screen, then WinMain.
+#include "kernel/program_start.h"
+
+#include "kernel/modules.h"
+#include "screen/terminal_screen.h"
+#include "user.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kernel {
+
+namespace {
+
+// The terminal lives in static storage: when the session ends, exit() runs its destructor, which
+// gives the terminal back to the shell as it was.
+std::unique_ptr<screen::TerminalScreen>& Terminal() {
+    static std::unique_ptr<screen::TerminalScreen> terminal;
+    return terminal;
+}
+
+} // namespace
+
+HINSTANCE ProgramInstance(const void* anyAddress) {
+    return EnterModule("QUORVEL", anyAddress);
+}
+
+int16_t RunWinMain(WinMainProc winMain, const char* commandLine, int16_t showCommand) {
+    if (!winMain)
+        return 0;
+    HINSTANCE instance = ProgramInstance(reinterpret_cast<const void*>(winMain));
+    // WinMain may write into its command line, as the system allowed.
+    std::string line = commandLine ? commandLine : "";
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    return winMain(instance, HINSTANCE(), buffer.data(), showCommand);
+}
+
+int16_t RunWinMainOnScreen(WinMainProc winMain, screen::Screen& screen, const char* commandLine,
+                           int16_t showCommand) {
+    screen::Screen* before = screen::ActiveScreen();
+    screen::SetActiveScreen(&screen);
+    int16_t result = RunWinMain(winMain, commandLine, showCommand);
+    screen::SetActiveScreen(before);
+    return result;
+}
+
+int StartProcess(int argc, char** argv, WinMainProc winMain) {
+    if (::isatty(STDOUT_FILENO))
+        Terminal() = screen::TerminalScreen::open();
+    if (Terminal())
+        screen::SetActiveScreen(Terminal().get());
+    else
+        std::fputs("The windows need a terminal to be shown on; running without one.\n", stderr);
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    int16_t result = RunWinMain(winMain, commandLine.c_str(), SW_SHOWNORMAL);
+    screen::SetActiveScreen(nullptr);
+    Terminal().reset();
+    return result & 0xFF;
+}
+
+} // namespace kernel
