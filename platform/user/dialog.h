@@ -51,6 +51,8 @@ int16_t RunModalDialog(const DialogTemplate& dialogTemplate, HINSTANCE instance,
 
 // Puts the focus on a control as the dialog manager does (all text selected in an edit field).
 void SetDialogFocus(HWND control);
+// True while SetDialogFocus is moving the focus.
+bool DialogManagerMovesFocus();
 
 // The first control in template order that may take the focus by Tab.
 HWND FirstTabStop(HWND dialog);

@@ -11,10 +11,20 @@ namespace user {
 
 namespace {
 
-// A top-level window with a caption or a frame has one row above its client area and one below.
+// A modal frame is a dialog frame, as the window manager draws frames.
+DWORD WindowStyleOf(DWORD templateStyle) {
+    DWORD style = templateStyle;
+    if (style & DS_MODALFRAME)
+        style |= WS_DLGFRAME;
+    return style;
+}
+
+// A framed top-level window has one row above its client area and one below; the window manager
+// frames every top-level window with a border or dialog frame, and every overlapped one.
 bool HasFrameRows(DWORD style) {
-    return (style & WS_CHILD) == 0 &&
-           ((style & (WS_BORDER | WS_DLGFRAME)) != 0 || (style & DS_MODALFRAME) != 0);
+    if (style & WS_CHILD)
+        return false;
+    return (style & (WS_BORDER | WS_DLGFRAME)) != 0 || (style & WS_POPUP) == 0;
 }
 
 struct ScreenSize {
@@ -38,7 +48,7 @@ CellRect PlaceDialog(const DialogTemplate& dialogTemplate, HWND owner) {
     bool useDefault = dialogTemplate.x == CW_USEDEFAULT;
     CellRect cells = DialogUnitsToCells(useDefault ? 0 : dialogTemplate.x, dialogTemplate.y,
                                         dialogTemplate.width, dialogTemplate.height);
-    if (HasFrameRows(dialogTemplate.style))
+    if (HasFrameRows(WindowStyleOf(dialogTemplate.style)))
         cells.height += 2;
     if (dialogTemplate.style & WS_CHILD)
         return cells;
@@ -83,7 +93,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE in
     CellRect place = PlaceDialog(dialogTemplate, owner);
     // Made hidden: the dialog is shown once its controls exist and it has been initialised.
     HWND dialog = CreateWindow(className, dialogTemplate.caption ? dialogTemplate.caption : "",
-                               dialogTemplate.style & ~WS_VISIBLE, int16_t(place.x),
+                               WindowStyleOf(dialogTemplate.style) & ~WS_VISIBLE, int16_t(place.x),
                                int16_t(place.y), int16_t(place.width), int16_t(place.height), owner,
                                HMENU(), instance, nullptr);
     if (!dialog)

@@ -165,13 +165,25 @@ HWND FirstTabStop(HWND dialog) {
     return HWND();
 }
 
+namespace {
+// Set while the dialog manager moves the focus: the activation that SetFocus may cause must not
+// move it again.
+bool MovingFocus = false;
+} // namespace
+
+bool DialogManagerMovesFocus() {
+    return MovingFocus;
+}
+
 void SetDialogFocus(HWND control) {
     Window* window = Windows().find(control);
     if (!window)
         return;
     if (std::shared_ptr<DialogState> state = DialogStateOf(window->parent))
         state->savedFocus = control;
+    MovingFocus = true;
     SetFocus(control);
+    MovingFocus = false;
     if (DialogCode(control, nullptr) & DLGC_HASSETSEL)
         SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
 }

@@ -1,20 +1,12 @@
 // DialogBox, DialogBoxParam and EndDialog: the modal runner.
 #include "user/dialog.h"
 #include "user/queue.h"
+#include "user/window_manager.h"
 #include "user/window_table.h"
 
 namespace user {
 
 namespace {
-
-HWND TopLevelOf(HWND hwnd) {
-    Window* window = Windows().find(hwnd);
-    while (window && window->isChild()) {
-        hwnd = window->parent;
-        window = Windows().find(hwnd);
-    }
-    return window ? hwnd : HWND();
-}
 
 void EnableOwnerAgain(DialogState& state) {
     if (state.ownerEnabledAgain)
@@ -71,7 +63,7 @@ void RunLoop(HWND dialog, DialogState& state, HWND owner, bool idleMessages) {
 
 int16_t RunModalDialog(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner,
                        DLGPROC dialogProc, LPARAM initParam) {
-    HWND ownerTop = owner ? TopLevelOf(owner) : HWND();
+    HWND ownerTop = owner && IsWindow(owner) ? TopLevelOf(owner) : HWND();
     if (owner && !ownerTop)
         return -1;
     // The owner is disabled before the dialog is shown, so that it never takes the focus back.
@@ -89,7 +81,10 @@ int16_t RunModalDialog(const DialogTemplate& dialogTemplate, HINSTANCE instance,
     state->owner = ownerTop;
     state->ownerWasEnabled = ownerWasEnabled;
 
+    // Windows below the dialog take no input while it runs, owned or not.
+    BeginModal(dialog);
     RunLoop(dialog, *state, ownerTop, (dialogTemplate.style & DS_NOIDLEMSG) == 0);
+    EndModal(dialog);
 
     // The owner comes back before the dialog goes, so that it is the one activated.
     EnableOwnerAgain(*state);

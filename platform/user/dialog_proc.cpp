@@ -40,6 +40,8 @@ bool IsDescendant(HWND dialog, HWND hwnd) {
 
 // The focus goes back where it was, else to the first tab stop.
 void RestoreFocus(HWND dialog) {
+    if (DialogManagerMovesFocus())
+        return;
     std::shared_ptr<DialogState> state = DialogStateOf(dialog);
     HWND target = state ? state->savedFocus : HWND();
     if (!target || !IsDescendant(dialog, target) || !ControlUsable(target))

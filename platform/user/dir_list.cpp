@@ -64,9 +64,9 @@ bool Wanted(BYTE attr, UINT flags) {
         // Hidden and system directories need their bits too, as in the classic find.
         return (flags & DDL_DIRECTORY) && (attr & HiddenOrSystem & ~flags) == 0;
     }
-    if (flags & DDL_EXCLUSIVE)
-        return (attr & flags & FileAttributeFlags) != 0;
-    return (attr & HiddenOrSystem & ~flags) == 0;
+    if ((attr & HiddenOrSystem & ~flags) != 0)
+        return false;
+    return !(flags & DDL_EXCLUSIVE) || (attr & flags & FileAttributeFlags) != 0;
 }
 
 // The find service writes into the program's transfer area; the listing uses its own and

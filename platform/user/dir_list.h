@@ -17,8 +17,8 @@ namespace user {
 // the current drive and directory ("*.*" when empty or null). `flags` are the DDL_ bits:
 //   - without DDL_EXCLUSIVE, files whose only attributes are read-only and archive are always
 //     listed, hidden and system files only when DDL_HIDDEN / DDL_SYSTEM are given;
-//   - with DDL_EXCLUSIVE, a file is listed only when it carries one of the attributes given
-//     (DDL_READONLY, DDL_HIDDEN, DDL_SYSTEM, DDL_ARCHIVE);
+//   - with DDL_EXCLUSIVE, a file is listed only when it also carries one of the attributes
+//     given (DDL_READONLY, DDL_HIDDEN, DDL_SYSTEM, DDL_ARCHIVE);
 //   - DDL_DIRECTORY adds the directories that match the mask (hidden or system ones only with
 //     those bits too) and the parent "[..]"; DDL_DRIVES adds every drive.
 // The current directory is left as it was. Returns 0, or the DOS error of a directory that cannot

@@ -166,7 +166,10 @@ std::vector<std::string> MessageLines(const std::string& text, int width) {
         while (int(line.size()) > width) {
             size_t space = line.rfind(' ', size_t(width));
             size_t cut = space == std::string::npos || space == 0 ? size_t(width) : space;
-            lines.push_back(line.substr(0, cut));
+            size_t end = cut;
+            while (end > 0 && line[end - 1] == ' ')
+                --end;
+            lines.push_back(line.substr(0, end));
             size_t next = cut;
             while (next < line.size() && line[next] == ' ')
                 ++next;

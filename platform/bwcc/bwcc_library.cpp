@@ -1,0 +1,74 @@
+// The library's entry points, its export table and the registration of its classes.
+#include "bwcc.h"
+#include "bwcc/bwcc_classes.h"
+
+#include "user/dialog.h"
+#include "user/message_box.h"
+#include "user/window_class.h"
+
+namespace bwcc {
+
+namespace {
+
+void Register(const char* name, WNDPROC proc, int16_t extra) {
+    WNDCLASS record;
+    record.style = CS_DBLCLKS;
+    record.lpfnWndProc = proc;
+    record.cbWndExtra = extra;
+    record.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    record.lpszClassName = name;
+    RegisterClass(&record);
+}
+
+// The classes are there from the moment the library is loaded.
+[[maybe_unused]] const bool RegisteredAtLoad = (EnsureClasses(), true);
+
+} // namespace
+
+void EnsureClasses() {
+    if (!user::Classes().find("BorDlg"))
+        Register("BorDlg", &DialogClassProc, DLGWINDOWEXTRA);
+    if (!user::Classes().find("BorBtn"))
+        Register("BorBtn", &PictureButtonProc, 0);
+    if (!user::Classes().find("BorShade"))
+        Register("BorShade", &ShadeProc, 0);
+    if (!user::Classes().find("BorCheck"))
+        Register("BorCheck", &CheckBoxProc, 0);
+}
+
+} // namespace bwcc
+
+// The modal runner of the library: DialogBox with the library's classes at hand.
+int16_t BorDialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
+    bwcc::EnsureClasses();
+    return DialogBox(instance, templateName, owner, dialogProc);
+}
+
+// The modeless creator of the library: CreateDialog with the library's classes at hand.
+HWND BorCreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
+    bwcc::EnsureClasses();
+    return CreateDialog(instance, templateName, owner, dialogProc);
+}
+
+// The message box core in the library's look: its dialog class and picture buttons.
+int16_t BorMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    bwcc::EnsureClasses();
+    static constexpr user::MessageBoxLook Look{"BorDlg", "BorBtn"};
+    return user::RunMessageBox(owner, text, caption, type, Look);
+}
+
+namespace {
+
+template <class F> void (*Entry(F* function))(void) {
+    return reinterpret_cast<void (*)(void)>(function);
+}
+
+} // namespace
+
+extern "C" const ModuleExport BWCC_EXPORTS[] = {
+    {BWCC_ORDINAL_DIALOGBOX, "BorDialogBox", Entry(&BorDialogBox)},
+    {BWCC_ORDINAL_CREATEDIALOG, "BorCreateDialog", Entry(&BorCreateDialog)},
+    {BWCC_ORDINAL_DEFDIALOGPROC, "BorDefDialogProc", Entry(&BorDefDialogProc)},
+    {BWCC_ORDINAL_MESSAGEBOX, "BorMessageBox", Entry(&BorMessageBox)},
+    {0, nullptr, nullptr},
+};
