@@ -181,8 +181,10 @@ bool MoveCaret(HWND hwnd, ListState& state, int target, bool shift, bool control
 
 // Keeps the marks in place when an item comes in at `index` or goes away from it.
 void ShiftMarks(ListState& state, int index, int step) {
+    int before = Count(state) - step;
     auto shift = [&](int& mark, bool clampToLast) {
-        if (step > 0 && mark >= index)
+        // A mark on no item (the caret of an empty list) stays where it is.
+        if (step > 0 && mark >= index && mark < before)
             mark++;
         else if (step < 0 && mark > index)
             mark--;
