@@ -12,27 +12,32 @@ namespace rc {
 
 namespace {
 
-// The shorthand statements: their class, their default style (names the headers define) and
-// whether a text comes first.
+// The shorthand statements: their class, their kind (a number in the low bits of the style,
+// given only when the statement's own style names none: a drop-down COMBOBOX stays a drop-down),
+// their other default bits, and whether a text comes first. Names are the headers' constants.
 struct Shorthand {
     std::string_view keyword;
     std::string_view className;
-    std::array<std::string_view, 3> defaults;
+    std::string_view kind;
+    uint32_t kindMask;
+    std::array<std::string_view, 3> flags;
     bool hasText;
 };
 
+constexpr uint32_t StaticKinds = 0x0F, ButtonKinds = 0x0F, ComboKinds = 0x03;
+
 constexpr Shorthand Shorthands[] = {
-    {"LTEXT", "STATIC", {"SS_LEFT", "WS_GROUP"}, true},
-    {"CTEXT", "STATIC", {"SS_CENTER", "WS_GROUP"}, true},
-    {"RTEXT", "STATIC", {"SS_RIGHT", "WS_GROUP"}, true},
-    {"PUSHBUTTON", "BUTTON", {"BS_PUSHBUTTON", "WS_TABSTOP"}, true},
-    {"DEFPUSHBUTTON", "BUTTON", {"BS_DEFPUSHBUTTON", "WS_TABSTOP"}, true},
-    {"CHECKBOX", "BUTTON", {"BS_CHECKBOX", "WS_TABSTOP"}, true},
-    {"AUTOCHECKBOX", "BUTTON", {"BS_AUTOCHECKBOX", "WS_TABSTOP"}, true},
-    {"GROUPBOX", "BUTTON", {"BS_GROUPBOX"}, true},
-    {"EDITTEXT", "EDIT", {"ES_LEFT", "WS_BORDER", "WS_TABSTOP"}, false},
-    {"LISTBOX", "LISTBOX", {"LBS_NOTIFY", "WS_BORDER"}, false},
-    {"COMBOBOX", "COMBOBOX", {"CBS_SIMPLE", "WS_TABSTOP"}, false},
+    {"LTEXT", "STATIC", "SS_LEFT", StaticKinds, {"WS_GROUP"}, true},
+    {"CTEXT", "STATIC", "SS_CENTER", StaticKinds, {"WS_GROUP"}, true},
+    {"RTEXT", "STATIC", "SS_RIGHT", StaticKinds, {"WS_GROUP"}, true},
+    {"PUSHBUTTON", "BUTTON", "BS_PUSHBUTTON", ButtonKinds, {"WS_TABSTOP"}, true},
+    {"DEFPUSHBUTTON", "BUTTON", "BS_DEFPUSHBUTTON", ButtonKinds, {"WS_TABSTOP"}, true},
+    {"CHECKBOX", "BUTTON", "BS_CHECKBOX", ButtonKinds, {"WS_TABSTOP"}, true},
+    {"AUTOCHECKBOX", "BUTTON", "BS_AUTOCHECKBOX", ButtonKinds, {"WS_TABSTOP"}, true},
+    {"GROUPBOX", "BUTTON", "BS_GROUPBOX", ButtonKinds, {}, true},
+    {"EDITTEXT", "EDIT", "", 0, {"ES_LEFT", "WS_BORDER", "WS_TABSTOP"}, false},
+    {"LISTBOX", "LISTBOX", "", 0, {"LBS_NOTIFY", "WS_BORDER"}, false},
+    {"COMBOBOX", "COMBOBOX", "CBS_SIMPLE", ComboKinds, {"WS_TABSTOP"}, false},
 };
 
 constexpr std::string_view MemoryOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED",     "PURE",
@@ -235,12 +240,15 @@ class ScriptParser {
             comma();
             position(control);
             control.className = std::string(shorthand.className);
-            std::vector<std::string_view> names;
-            for (std::string_view name : shorthand.defaults) {
+            std::vector<std::string_view> flags;
+            for (std::string_view name : shorthand.flags) {
                 if (!name.empty())
-                    names.push_back(name);
+                    flags.push_back(name);
             }
-            control.style = optionalStyle(base | defaults(keyword.place, names));
+            uint32_t own = optionalStyle(base | defaults(keyword.place, flags));
+            if (!shorthand.kind.empty() && (own & shorthand.kindMask) == 0)
+                own |= defaults(keyword.place, {shorthand.kind});
+            control.style = own;
             return control;
         }
         if (keyword.is(TokenKind::Identifier))
@@ -258,6 +266,7 @@ class ScriptParser {
         control.height = word("height");
     }
 
+    // ", style" after a shorthand, added to `base`; without it, `base` as it is.
     uint32_t optionalStyle(uint32_t base) {
         if (!in_.peek().isPunct(","))
             return base;

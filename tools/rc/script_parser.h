@@ -16,8 +16,10 @@
 // expression); a numbered resource is found as "#n". Numbers and styles are constant expressions;
 // in a style, "NOT x" takes the bits x away from what stands before it, the default bits of the
 // statement included. Every control is WS_CHILD | WS_VISIBLE; the shorthands add their own
-// defaults. A dialog without STYLE is WS_POPUP | WS_BORDER | WS_SYSMENU; CAPTION adds WS_CAPTION
-// and FONT adds DS_SETFONT. MENU is read and dropped: the terminal's dialogs have no menu bar.
+// defaults, except that the kind of a control (the number in the low bits: SS_CENTER, BS_CHECKBOX,
+// CBS_DROPDOWN) is the statement's own only while its style names none. A dialog without STYLE is
+// WS_POPUP | WS_BORDER | WS_SYSMENU; CAPTION adds WS_CAPTION and FONT adds DS_SETFONT. MENU is read
+// and dropped: the terminal's dialogs have no menu bar.
 #pragma once
 
 #include "preprocessor.h"
