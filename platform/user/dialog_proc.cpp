@@ -10,10 +10,6 @@ namespace user {
 
 namespace {
 
-// WM_ACTIVATE: the dialog keeps the focus control across a change of the active window.
-constexpr UINT ActivateMessage = 0x0006;
-constexpr WORD Inactive = 0;
-
 std::unordered_map<uint16_t, std::shared_ptr<DialogState>>& States() {
     static std::unordered_map<uint16_t, std::shared_ptr<DialogState>> states;
     return states;
@@ -185,8 +181,8 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         user::RestoreFocus(dialog);
         return 0;
-    case user::ActivateMessage:
-        if (wParam == user::Inactive)
+    case WM_ACTIVATE:
+        if (wParam == WA_INACTIVE)
             user::SaveFocus(dialog);
         else
             user::RestoreFocus(dialog);

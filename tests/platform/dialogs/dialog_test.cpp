@@ -123,6 +123,34 @@ TEST_F(Dialogs, DialogUnitsRoundEachEdgeAndKeepAtLeastOneCell) {
     }
 }
 
+TEST_F(Dialogs, ADialogIsPlacedByItsTemplateOnTheOwnersClientAreaAndKeptOnTheScreen) {
+    HWND owner = MakeOwner();
+    struct Case {
+        int ownerX, ownerY;
+        int left, top;
+    };
+    // FORM is at 8,16 units (2,2 cells), 40 cells wide and 12 + 2 rows high.
+    const Case cases[] = {{0, 0, 2, 2}, {10, 3, 12, 5}, {70, 20, 40, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "owner at " << c.ownerX << "," << c.ownerY);
+        MoveWindow(owner, int16_t(c.ownerX), int16_t(c.ownerY), 20, 10, FALSE);
+        HWND dialog = CreateDialog(instance, "FORM", owner, &TestDialogProc);
+        RECT rect;
+        GetWindowRect(dialog, &rect);
+        EXPECT_EQ(rect.left, c.left);
+        EXPECT_EQ(rect.top, c.top);
+        EXPECT_EQ(rect.right - rect.left, 40);
+        EXPECT_EQ(rect.bottom - rect.top, 14);
+        DestroyWindow(dialog);
+    }
+    HWND centred = CreateDialog(instance, "SHOWN", HWND(), &TestDialogProc);
+    RECT rect;
+    GetWindowRect(centred, &rect);
+    EXPECT_EQ(rect.left, 20) << "CW_USEDEFAULT across is centred";
+    EXPECT_TRUE(IsWindowVisible(centred)) << "a visible template is shown";
+    DestroyWindow(centred);
+}
+
 TEST_F(Dialogs, InitDialogIsSentOnceAfterTheControlsAndItsTrueAnswerFocusesTheFirstTabStop) {
     HWND controlsSeen;
     DialogReaction() = [&](HWND dialog, UINT message, WPARAM, LPARAM) -> BOOL {
@@ -308,6 +336,24 @@ TEST_F(Dialogs, EndDialogDuringInitDialogReturnsAtOnce) {
     };
     EXPECT_EQ(DialogBox(instance, "BARE", HWND(), &TestDialogProc), 9);
     EXPECT_EQ(input.waits, 0) << "no input was waited for";
+}
+
+TEST_F(Dialogs, TheFocusComesBackToItsControlWhenAModalDialogOverItEnds) {
+    HWND form = CreateDialog(instance, "FORM", HWND(), &TestDialogProc);
+    ShowWindow(form, SW_SHOWNORMAL);
+    SetFocus(GetDlgItem(form, 202));
+    DialogReaction() = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG)
+            PostMessage(GetDlgItem(hwnd, 101), WM_KEYDOWN, VK_ESCAPE, 0);
+        if (message == WM_COMMAND) {
+            EndDialog(hwnd, 2);
+            return TRUE;
+        }
+        return message == WM_INITDIALOG;
+    };
+    EXPECT_EQ(DialogBox(instance, "BARE", form, &TestDialogProc), IDCANCEL);
+    EXPECT_EQ(GetFocus(), GetDlgItem(form, 202));
+    DestroyWindow(form);
 }
 
 TEST_F(Dialogs, CloseBecomesCancelThroughTheDefaultProcedure) {
