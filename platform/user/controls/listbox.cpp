@@ -398,11 +398,8 @@ LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     }
     if (count == 0)
         return DefWindowProc(hwnd, WM_KEYDOWN, wParam, lParam);
-    int from = state->caret;
-    // With nothing selected in a single-selection list, a key first selects the caret item.
-    if (kind == Selection::Single && state->selection < 0)
-        from = state->caret + (wParam == VK_UP || wParam == VK_LEFT ? 1 : 0) -
-               (wParam == VK_DOWN || wParam == VK_RIGHT ? 1 : 0);
+    // With nothing selected in a single-selection list, the keys start before the first item.
+    int from = kind == Selection::Single && state->selection < 0 ? -1 : state->caret;
     int target;
     switch (wParam) {
     case VK_UP:
