@@ -22,7 +22,13 @@ struct OpenMenu {
     HWND popup;
     HMENU menu;
     int selected = -1;
+    bool byMouse = false;
+    DWORD openedAt = 0;
 };
+
+// Within this time a second press on the system box that opened the menu is a double click: it
+// closes the window, as a double click on the box always has.
+constexpr DWORD DoubleClickMs = 500;
 
 OpenMenu* Current = nullptr;
 
@@ -163,7 +169,7 @@ int ItemAt(const OpenMenu& open, const Menu& menu, int x, int y) {
     return y - 1;
 }
 
-enum class Outcome { Going, Closed, Chosen };
+enum class Outcome { Going, Closed, Chosen, CloseWindow };
 
 Outcome OnKey(OpenMenu& open, Menu& menu, const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
@@ -224,8 +230,14 @@ Outcome OnMouse(OpenMenu& open, Menu& menu, const MSG& msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-        if (item < 0)
+        if (item < 0) {
+            CellRect popup = WindowRectOnScreen(open.popup);
+            bool onBox = HitTestNonClient(open.owner, popup.x + x, popup.y + y) == HTSYSMENU;
+            if (open.byMouse && onBox && msg.message != WM_RBUTTONDOWN &&
+                msg.time - open.openedAt <= DoubleClickMs)
+                return Outcome::CloseWindow;
             return Outcome::Closed;
+        }
         if (!menu.items[size_t(item)].separator())
             open.selected = item;
         return Outcome::Going;
@@ -257,7 +269,7 @@ bool NextMessage(HWND owner, HWND idleWindow, MSG* msg) {
 
 } // namespace
 
-void RunSystemMenu(HWND hwnd, bool /*byMouse*/) {
+void RunSystemMenu(HWND hwnd, bool byMouse) {
     Window* window = Find(hwnd);
     if (!window || Current || window->isChild())
         return;
@@ -283,7 +295,7 @@ void RunSystemMenu(HWND hwnd, bool /*byMouse*/) {
     y = std::clamp(y, 0, std::max(0, ScreenHeight() - height));
 
     EnsureMenuClass();
-    OpenMenu open{hwnd, HWND(), handle, -1};
+    OpenMenu open{hwnd, HWND(), handle, -1, byMouse, ScreenTime()};
     Current = &open;
     HWND focusBefore = GetFocus();
     open.popup = CreateWindow(MenuClass, "", WS_POPUP, int16_t(x), int16_t(y), int16_t(width),
@@ -323,6 +335,8 @@ void RunSystemMenu(HWND hwnd, bool /*byMouse*/) {
     RequestRedraw();
     if (outcome == Outcome::Chosen && Find(hwnd))
         PostMessage(hwnd, WM_SYSCOMMAND, WPARAM(chosen), 0);
+    if (outcome == Outcome::CloseWindow && Find(hwnd))
+        SendMessage(hwnd, WM_NCLBUTTONDBLCLK, WPARAM(HTSYSMENU), 0);
 }
 
 // Arrow keys move the window a cell at a time; Enter (or a click) leaves it there, Esc puts it
