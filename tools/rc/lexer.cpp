@@ -64,7 +64,8 @@ std::string Describe(const Token& token) {
     }
 }
 
-Lexer::Lexer(std::string file, std::string text) : file_(std::move(file)), text_(std::move(text)) {}
+Lexer::Lexer(std::string file, std::string text, bool lenient)
+    : file_(std::move(file)), text_(std::move(text)), lenient_(lenient) {}
 
 void Lexer::skipSpace(bool& newLine, bool& sawSpace) {
     while (!atEnd()) {
@@ -126,24 +127,26 @@ Token Lexer::next() {
             ++pos_;
         token.kind = TokenKind::Identifier;
         token.text = text_.substr(start, pos_ - start);
-    } else if (c >= '0' && c <= '9') {
-        Token n = number();
-        n.place = token.place;
-        n.lineStart = token.lineStart;
-        n.spaceBefore = token.spaceBefore;
-        return n;
-    } else if (c == '"') {
-        Token s = string();
-        s.place = token.place;
-        s.lineStart = token.lineStart;
-        s.spaceBefore = token.spaceBefore;
-        return s;
-    } else if (c == '\'') {
-        Token ch = character();
-        ch.place = token.place;
-        ch.lineStart = token.lineStart;
-        ch.spaceBefore = token.spaceBefore;
-        return ch;
+    } else if ((c >= '0' && c <= '9') || c == '"' || c == '\'') {
+        size_t start = pos_;
+        int line = line_;
+        try {
+            if (c == '"')
+                string(token);
+            else if (c == '\'')
+                character(token);
+            else
+                number(token);
+        } catch (const CompileError&) {
+            if (!lenient_)
+                throw;
+            // C++ has literals of its own (1.5f, 1'000, raw strings); in a header they stand
+            // where no constant of ours is, so they pass as punctuation.
+            pos_ = start + 1;
+            line_ = line;
+            token = Token{TokenKind::Punct, std::string(1, c), 0, {}, token.place,
+                          token.lineStart,  token.spaceBefore, 0};
+        }
     } else {
         token.kind = TokenKind::Punct;
         for (std::string_view two : TwoCharPuncts) {
@@ -159,10 +162,9 @@ Token Lexer::next() {
     return token;
 }
 
-Token Lexer::number() {
-    Token token;
+void Lexer::number(Token& token) {
     token.kind = TokenKind::Number;
-    SourcePlace place = here();
+    const SourcePlace& place = token.place;
     size_t start = pos_;
     uint64_t value = 0;
     bool overflow = false;
@@ -192,13 +194,11 @@ Token Lexer::number() {
     if (overflow)
         throw CompileError(place, "number " + token.text + " is too large");
     token.number = int64_t(value);
-    return token;
 }
 
-Token Lexer::character() {
-    Token token;
+void Lexer::character(Token& token) {
     token.kind = TokenKind::Number;
-    SourcePlace place = here();
+    const SourcePlace& place = token.place;
     size_t start = pos_;
     ++pos_;
     char32_t c;
@@ -215,13 +215,11 @@ Token Lexer::character() {
     ++pos_;
     token.text = text_.substr(start, pos_ - start);
     token.number = int64_t(c);
-    return token;
 }
 
-Token Lexer::string() {
-    Token token;
+void Lexer::string(Token& token) {
     token.kind = TokenKind::String;
-    SourcePlace place = here();
+    const SourcePlace& place = token.place;
     ++pos_;
     for (;;) {
         if (atEnd() || peek() == '\n')
@@ -243,7 +241,6 @@ Token Lexer::string() {
         }
     }
     token.text = ToUtf8(token.value);
-    return token;
 }
 
 char32_t Lexer::escape(const SourcePlace& place) {

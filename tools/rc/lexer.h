@@ -41,7 +41,8 @@ std::string Describe(const Token& token);
 
 class Lexer {
   public:
-    Lexer(std::string file, std::string text);
+    // A lenient lexer (for C++ headers) passes over literals it cannot read instead of failing.
+    Lexer(std::string file, std::string text, bool lenient = false);
 
     Token next();
     const std::string& file() const { return file_; }
@@ -53,9 +54,10 @@ class Lexer {
     bool atEnd() const { return pos_ >= text_.size(); }
     // Skips blanks, newlines, comments and joined lines; notes whether a line began.
     void skipSpace(bool& newLine, bool& sawSpace);
-    Token number();
-    Token character();
-    Token string();
+    // Each reads one token of its kind into `token`, whose place is set.
+    void number(Token& token);
+    void character(Token& token);
+    void string(Token& token);
     char32_t escape(const SourcePlace& place);
     char32_t utf8(const SourcePlace& place);
     SourcePlace here() const { return {file_, line_}; }
@@ -65,6 +67,7 @@ class Lexer {
     size_t pos_ = 0;
     int line_ = 1;
     bool first_ = true;
+    bool lenient_ = false;
 };
 
 } // namespace rc

@@ -328,7 +328,7 @@ void Preprocessor::readHeader(const FoundFile& file, const SourcePlace& from) {
         ~Depth() { --depth; }
     } depth(includeDepth_);
 
-    Source source{Lexer(file.path, file.text), {}, {}, true};
+    Source source{Lexer(file.path, file.text, true), {}, {}, true};
     std::vector<Token> statement;
     bool collecting = false;
     for (;;) {

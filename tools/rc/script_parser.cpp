@@ -132,13 +132,7 @@ class ScriptParser {
         dialog.place = place;
         while (isMemoryOption(in_.peek()))
             in_.next();
-        dialog.x = word("x");
-        comma();
-        dialog.y = word("y");
-        comma();
-        dialog.width = word("width");
-        comma();
-        dialog.height = word("height");
+        position(dialog);
 
         bool hasStyle = false;
         for (;;) {
@@ -256,14 +250,15 @@ class ScriptParser {
         throw CompileError(keyword.place, "expected a control, found " + Describe(keyword));
     }
 
-    void position(ControlDef& control) {
-        control.x = word("x");
+    // "x, y, cx, cy" of a dialog or a control.
+    template <class Def> void position(Def& def) {
+        def.x = word("x");
         comma();
-        control.y = word("y");
+        def.y = word("y");
         comma();
-        control.width = word("width");
+        def.width = word("width");
         comma();
-        control.height = word("height");
+        def.height = word("height");
     }
 
     // ", style" after a shorthand, added to `base`; without it, `base` as it is.

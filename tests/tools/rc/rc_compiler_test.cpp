@@ -227,7 +227,7 @@ TEST_F(RcCompiler, Expressions_OperatorsNamesAndCasts) {
 }
 
 TEST_F(RcCompiler, Includes_DefinitionsFromHeadersBesideAndOnThePath) {
-    write("ids.h", R"(// ids of the test dialogs
+    write("ids.h", R"h(// ids of the test dialogs
 #pragma once
 #include "sub/more.h"
 #include <cstdint>
@@ -239,7 +239,12 @@ constexpr int16_t IDC_STATUS = 350;
 constexpr DWORD CUSTOM_STYLE = WS_BORDER | 0x0004;
 constexpr WORD Twice(WORD w) { return w * 2; }
 int NotAConstant = 5;
-)");
+// C++ of its own kind passes by: it defines nothing a script uses.
+constexpr double Ratio = 1.5f;
+constexpr long Big = 1'000'000;
+inline const char* Raw = R"(a "quoted" text)";
+constexpr uint64_t All = 0xFFFFFFFFFFFFFFFFull;
+)h");
     write("sub/more.h", "#define IDC_MORE (IDC_STATUS + 1)\n");
     write("inc/pathonly.h", "#define IDC_FROM_PATH 7\n");
     rc::CompileResult result = compile(R"(#include "ids.h"
@@ -341,7 +346,7 @@ APPICON ICON "app.ico"
 }
 
 TEST_F(RcCompiler, Faults_NameTheFileAndLine) {
-    write("bad.h", "#define OK_ONE 1\n#if 1\n#define BROKEN \"not closed\n#endif\n");
+    write("bad.h", "#define OK_ONE 1\n#if 1\n#define ALSO_OK 2\n");
     write("bad.pic", "\"ok\"\nMARKS \"x\"\n");
     write("second.rc", "\n\nTWICE DIALOG 0, 0, 1, 1 BEGIN END\n");
     struct Case {
@@ -382,7 +387,7 @@ TEST_F(RcCompiler, Faults_NameTheFileAndLine) {
         {"#if 1\n#else\n#else\n#endif\n", "a.rc:3: #else after #else"},
         {"#error no templates here\n", "a.rc:1: #error no templates here"},
         {"\n#include \"missing.h\"\n", "a.rc:2: cannot find include file missing.h"},
-        {"#include \"bad.h\"\n", "bad.h:3: string not closed"},
+        {"#include \"bad.h\"\n", "bad.h:2: #if without #endif"},
         {"1200 PICTURE BEGIN \"\xE3\x81\x82\" END\n",
          "a.rc:1: '\xE3\x81\x82' (U+3042) is not a glyph of the screen"},
         {"1200 PICTURE BEGIN \"\\t\" END\n", "a.rc:1: U+0009 is not a glyph of the screen"},
