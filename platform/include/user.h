@@ -160,5 +160,6 @@ DWORD GetTickCount();
 
 #include "user_controls.h"
 #include "user_dialogs.h"
+#include "user_help.h"
 #include "user_menus.h"
 #include "user_windows.h"
