@@ -28,6 +28,10 @@ constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// The mouse wheel, to the window under the pointer: wParam is the distance as a signed 16-bit
+// count (120 a notch, positive away from the user), lParam the pointer's screen cell. WPARAM has
+// no high word here, so the distance takes all of it. DefWindowProc hands it to the parent.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 
 // WM_ACTIVATE: wParam is the kind; lParam holds the other window (low word) and whether the
 // window is minimised (high word).

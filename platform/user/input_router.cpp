@@ -138,8 +138,8 @@ bool WantsDoubleClicks(HWND hwnd) {
 void DeliverMouse(const screen::MouseEvent& mouse) {
     using screen::MouseAction;
     using screen::MouseButton;
-    if (mouse.button == MouseButton::Middle || mouse.action == MouseAction::WheelUp ||
-        mouse.action == MouseAction::WheelDown)
+    if (mouse.button == MouseButton::Middle && mouse.action != MouseAction::WheelUp &&
+        mouse.action != MouseAction::WheelDown)
         return;
     WindowManagerState& wm = Wm();
     HWND capture = GetCapture();
@@ -147,6 +147,13 @@ void DeliverMouse(const screen::MouseEvent& mouse) {
     HWND target = capture;
     if (!target)
         target = WindowAt(mouse.x, mouse.y, &hit);
+    if (mouse.action == MouseAction::WheelUp || mouse.action == MouseAction::WheelDown) {
+        if (target && (capture || AcceptsInput(target)))
+            PostInput(target, WM_MOUSEWHEEL,
+                      WPARAM(int16_t(mouse.action == MouseAction::WheelUp ? 120 : -120)),
+                      MAKELPARAM(WORD(mouse.x), WORD(mouse.y)));
+        return;
+    }
     bool nonClient = !capture && hit != HTCLIENT;
     UINT buttonKey = mouse.button == MouseButton::Right ? VK_RBUTTON : VK_LBUTTON;
 

@@ -139,6 +139,11 @@ bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     case WM_SYSCOMMAND:
         *result = SystemCommand(hwnd, wParam, lParam);
         return true;
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll lets its parent have the wheel.
+        if (Window* window = Find(hwnd); window && window->isChild())
+            *result = SendMessage(window->parent, WM_MOUSEWHEEL, wParam, lParam);
+        return true;
     }
     return false;
 }
