@@ -2,6 +2,7 @@
 #include "kernel/program_start.h"
 
 #include "kernel/modules.h"
+#include "kernel/windows_scripts.h"
 #include "screen/terminal_screen.h"
 #include "user.h"
 
@@ -32,6 +33,8 @@ int16_t RunWinMain(WinMainProc winMain, const char* commandLine, int16_t showCom
     if (!winMain)
         return 0;
     HINSTANCE instance = ProgramInstance(reinterpret_cast<const void*>(winMain));
+    // The Windows directory gets its programs before the program can name them.
+    WriteWindowsScripts();
     // WinMain may write into its command line, as the system allowed.
     std::string line = commandLine ? commandLine : "";
     std::vector<char> buffer(line.begin(), line.end());

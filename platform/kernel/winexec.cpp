@@ -86,7 +86,9 @@ bool IsMinimizedStart(UINT show) {
 //
 // Returns a number above 32 when the program started, else 2 (no such program), 3 (no such
 // directory), 8 (no memory or processes left) or 11 (the file is not a program this host can
-// run: a DOS program, a batch file without a #! line, a file without an execute bit).
+// run: a file without an execute bit, a DOS program, a batch file or program information file
+// that is not a host script with a #! line). A .BAT or .PIF file runs here only as such a
+// script: there is no command interpreter of the old system to read its commands.
 // Differs from the system in that a normal start returns only when the program has ended: the
 // terminal is the child's until then.
 UINT WinExec(LPCSTR commandLine, UINT show) {

@@ -1,6 +1,7 @@
 // WinExec on real children over temporary drives: where programs are found, what they are given,
 // where they run, the result codes, and the detached start.
 #include "kernel.h"
+#include "kernel/program_start.h"
 #include "kernel/windows_scripts.h"
 #include "msdos.h"
 #include "platformhooks.h"
@@ -396,6 +397,19 @@ TEST_F(WinExecTest, NotepadIsWrittenOnceAndRunsTheUsersEditor) {
     drives_.write('c', "WINDOWS/NOTEPAD.EXE", "#!/bin/sh\nexec mine \"$@\"\n");
     kernel::WriteWindowsScripts();
     EXPECT_EQ(ReadHostFile(notepad), "#!/bin/sh\nexec mine \"$@\"\n");
+}
+
+// What the program finds in the Windows directory when its WinMain starts.
+int16_t SeesNotepad(HINSTANCE, HINSTANCE, LPSTR, int16_t) {
+    DosFindRecord found;
+    DosSetTransferArea(&found);
+    return DosFindFirst("C:\\WINDOWS\\NOTEPAD.EXE", 0) == 0 ? 1 : 0;
+}
+
+TEST_F(WinExecTest, TheProgramStartsWithNotepadInPlace) {
+    screen::MemoryScreen terminal;
+    terminal.close();
+    EXPECT_EQ(kernel::RunWinMainOnScreen(&SeesNotepad, terminal), 1);
 }
 
 } // namespace
