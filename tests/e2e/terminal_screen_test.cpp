@@ -1,0 +1,184 @@
+// The terminal screen in a real terminal: a small program that shows the events it gets, run
+// in tmux, with keys and mouse reports sent as a terminal sends them, a resize, the signals of
+// a session's end, the hourglass and a suspension.
+#include "tmux_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+using e2e::TmuxSession;
+
+class TerminalScreenInTmux : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxSession::available())
+            GTEST_SKIP() << "tmux is not installed";
+        // The program's terminal speaks UTF-8 whatever the test's own locale.
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+    }
+
+    std::unique_ptr<TmuxSession> start(int width = 80, int height = 24) {
+        auto session =
+            std::make_unique<TmuxSession>(std::vector<std::string>{SCREEN_ECHO}, width, height);
+        EXPECT_TRUE(session->waitFor("events 0")) << session->capture();
+        return session;
+    }
+
+    // The n-th event has come, and it is described as `expected`.
+    static void ExpectEvent(const TmuxSession& session, int n, const std::string& expected) {
+        ASSERT_TRUE(session.waitFor("events " + std::to_string(n) + " ")) << session.capture();
+        std::string shown = session.capture();
+        EXPECT_NE(shown.find(expected), std::string::npos)
+            << "expected \"" << expected << "\" in:\n"
+            << shown;
+    }
+};
+
+TEST(TerminalScreen, WithoutATerminalThereIsNoScreen) {
+    e2e::RunResult run = e2e::Run({SCREEN_ECHO});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("no terminal"), std::string::npos) << run.output;
+}
+
+TEST_F(TerminalScreenInTmux, KeysReachTheProgram) {
+    auto session = start();
+    struct Case {
+        std::vector<std::string> keys;
+        const char* expected;
+    };
+    // tmux sends each key as its terminal type says; the picture lists what the screen decoded.
+    const Case cases[] = {
+        {{"a"}, "key vk=0x41 ch=0x61"},
+        {{"A"}, "key vk=0x41 ch=0x41 Shift"},
+        {{"F1"}, "key vk=0x70 ch=0x00"},
+        {{"F5"}, "key vk=0x74 ch=0x00"},
+        {{"F10"}, "key vk=0x79 ch=0x00"},
+        {{"M-c"}, "key vk=0x43 ch=0x63 Alt"},
+        {{"Escape"}, "key vk=0x1b ch=0x1b"},
+        {{"BTab"}, "key vk=0x09 ch=0x09 Shift"},
+        {{"C-Space"}, "key vk=0x20 ch=0x20 Ctrl"},
+        {{"C-d"}, "key vk=0x44 ch=0x04 Ctrl"},
+        {{"Up"}, "key vk=0x26 ch=0x00"},
+        {{"PPage"}, "key vk=0x21 ch=0x00"},
+        {{"End"}, "key vk=0x23 ch=0x00"},
+        {{"DC"}, "key vk=0x2e ch=0x00"},
+        {{"IC"}, "key vk=0x2d ch=0x00"},
+        {{"Enter"}, "key vk=0x0d ch=0x0d"},
+        {{"BSpace"}, "key vk=0x08 ch=0x08"},
+        {{"Tab"}, "key vk=0x09 ch=0x09"},
+        {{"é"}, "key vk=0x00 ch=0xe9"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        session->keys(c.keys);
+        ExpectEvent(*session, ++n, c.expected);
+    }
+}
+
+TEST_F(TerminalScreenInTmux, MouseReportsReachTheProgram) {
+    auto session = start();
+    struct Case {
+        const char* report;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\x1b[<0;10;5M", "mouse press left at 9,4"},
+        {"\x1b[<0;10;5m", "mouse release left at 9,4"},
+        {"\x1b[<2;3;4M", "mouse press right at 2,3"},
+        {"\x1b[<32;12;5M", "mouse move left at 11,4"},
+        {"\x1b[<65;1;1M", "mouse wheeldown none at 0,0"},
+        {"\x1b[<4;80;24M", "mouse press left at 79,23 Shift"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        session->bytes(c.report);
+        ExpectEvent(*session, ++n, c.expected);
+    }
+}
+
+TEST_F(TerminalScreenInTmux, TheFramedPictureIsDrawnInColour) {
+    auto session = start();
+    std::vector<std::string> lines = session->lines();
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_NE(lines[0].find("Echo"), std::string::npos);
+    EXPECT_EQ(
+        lines[23], "└" + [] {
+            std::string line;
+            for (int i = 0; i < 78; ++i)
+                line += "─";
+            return line;
+        }() + "┘");
+    // The caption's blue background reached the terminal.
+    std::string coloured = session->capture(true);
+    std::string caption = coloured.substr(0, coloured.find('\n'));
+    EXPECT_NE(caption.find("44m"), std::string::npos) << caption;
+}
+
+TEST_F(TerminalScreenInTmux, AResizeRedrawsAtTheNewSizeAndTinyTerminalsClip) {
+    auto session = start();
+    session->resize(60, 20);
+    ExpectEvent(*session, 1, "resize 60x20");
+    std::vector<std::string> lines = session->lines();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_NE(lines[1].find("size 60x20"), std::string::npos);
+    EXPECT_EQ(lines[19].rfind("┘"), lines[19].size() - std::string("┘").size()) << lines[19];
+
+    // Too small for the text: it is cut, and the program goes on.
+    session->resize(12, 4);
+    ExpectEvent(*session, 2, "resize 1");
+    session->keys({"x"});
+    ASSERT_TRUE(session->waitFor("events 3")) << session->capture();
+    EXPECT_EQ(session->pane("#{pane_dead}"), "0");
+    session->resize(80, 24);
+    ExpectEvent(*session, 4, "resize 80x24");
+}
+
+TEST_F(TerminalScreenInTmux, EndOfSessionHourglassSuspensionAndExit) {
+    auto session = start();
+    pid_t pid = pid_t(std::atoi(session->pane("#{pane_pid}").c_str()));
+    ASSERT_GT(pid, 0);
+
+    // The signal becomes an event; the program decides, and this one goes on.
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ExpectEvent(*session, 1, "end session");
+    EXPECT_EQ(session->pane("#{pane_dead}"), "0");
+
+    session->keys({"b"});
+    ASSERT_TRUE(session->waitUntil([](const std::string& shown) {
+        return shown.substr(0, shown.find('\n')).ends_with("*");
+    })) << session->capture();
+    session->keys({"b"});
+    ASSERT_TRUE(session->waitUntil([](const std::string& shown) {
+        std::string top = shown.substr(0, shown.find('\n'));
+        return !top.ends_with("*") && shown.find("events 3") != std::string::npos;
+    })) << session->capture();
+
+    // Another program has the terminal: the normal screen, and lines edited and echoed by the
+    // terminal. Then the picture is back whole.
+    session->keys({"s"});
+    ASSERT_TRUE(session->waitFor("the other program asks:")) << session->capture();
+    EXPECT_EQ(session->capture().find("Echo"), std::string::npos) << "the picture is put away";
+    session->keys({"h", "i", "x", "BSpace", "Enter"});
+    ASSERT_TRUE(session->waitFor("the other program read: hi")) << session->capture();
+    EXPECT_NE(session->capture().find("asks: hi\n"), std::string::npos)
+        << "typed keys echoed, Backspace erased, as a shell's terminal does";
+    session->keys({"Enter"});
+    ExpectEvent(*session, 4, "key vk=0x53 ch=0x73");
+    EXPECT_NE(session->lines().at(0).find("Echo"), std::string::npos);
+    session->keys({"a"});
+    ExpectEvent(*session, 5, "key vk=0x41 ch=0x61");
+
+    session->keepAfterExit();
+    session->keys({"q"});
+    ASSERT_TRUE(session->waitUntil([&](const std::string&) {
+        return session->pane("#{pane_dead}") == "1";
+    })) << session->capture();
+    EXPECT_EQ(session->pane("#{pane_dead_status}"), "0");
+}
+
+} // namespace

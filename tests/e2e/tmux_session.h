@@ -1,0 +1,56 @@
+// A program run in a terminal of its own: a detached tmux session on a private server, driven
+// with send-keys and read with capture-pane. The server goes with the session object.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a program (no shell) and collects what it writes to stdout and stderr; stdin is
+// /dev/null. Without `collect`, its output goes to /dev/null too: a program that leaves a daemon
+// behind (the tmux server) would otherwise hold the pipe open for ever.
+RunResult Run(const std::vector<std::string>& argv, bool collect = true);
+
+class TmuxSession {
+  public:
+    static bool available();
+
+    TmuxSession(const std::vector<std::string>& command, int width, int height);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // The pane as text, one line per row, trailing blanks dropped; with `escapes`, the colours
+    // and attributes as escape sequences too.
+    std::string capture(bool escapes = false) const;
+    std::vector<std::string> lines() const;
+    // Keys by tmux's names ("a", "F5", "M-c", "Escape", "BTab").
+    void keys(const std::vector<std::string>& names) const;
+    // Bytes as the terminal would send them (a mouse report, say).
+    void bytes(std::string_view raw) const;
+    void resize(int width, int height) const;
+    // The pane stays when its program ends, so that the test can read how it ended.
+    void keepAfterExit() const;
+    // A format of the pane, as `display-message -p` prints it ("#{pane_pid}").
+    std::string pane(const std::string& format) const;
+
+    // Waits until the pane shows `text`, for at most timeoutMs; false when it never did.
+    bool waitFor(std::string_view text, int timeoutMs = 10000) const;
+    bool waitUntil(const std::function<bool(const std::string&)>& shown,
+                   int timeoutMs = 10000) const;
+
+  private:
+    RunResult tmux(std::vector<std::string> arguments, bool collect = true) const;
+    std::string socket_;
+    std::string socketPath_;
+};
+
+} // namespace e2e
