@@ -252,6 +252,22 @@ TEST_F(HelpWindowTest, QuitClosesOnceEveryWindowThatOpenedItIsDone) {
     }
 }
 
+TEST_F(HelpWindowTest, OverAModalDialogTheViewerTakesTheKeys) {
+    WNDCLASS plain;
+    plain.lpfnWndProc = &DefWindowProc;
+    plain.lpszClassName = "Plain";
+    ASSERT_TRUE(RegisterClass(&plain));
+    HWND dialog = CreateWindow("Plain", "Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 5, 40,
+                               10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    user::BeginModal(dialog);
+    ASSERT_TRUE(WinHelp(dialog, "C:\\QORVSHWR.HLP", HELP_INDEX, 0));
+    screen_.key(VK_TAB).key(VK_RETURN).then([&] { At("Copying Files"); }).key(VK_ESCAPE);
+    Run();
+    EXPECT_FALSE(screen_.shows("Copying Files"));
+    EXPECT_EQ(GetActiveWindow(), dialog) << "the dialog is active again";
+    user::EndModal(dialog);
+}
+
 TEST_F(HelpWindowTest, ASmallScreenClipsTheViewer) {
     for (auto [width, height] : {std::pair{20, 5}, std::pair{1, 1}, std::pair{40, 3}}) {
         screen::MemoryScreen small(width, height);
