@@ -106,6 +106,27 @@ void TmuxSession::bytes(std::string_view raw) const {
     tmux(arguments);
 }
 
+void TmuxSession::click(int x, int y) const {
+    std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
+    bytes("\x1b[<0;" + at + "M");
+    bytes("\x1b[<0;" + at + "m");
+}
+
+std::optional<std::pair<int, int>> TmuxSession::find(std::string_view text) const {
+    std::vector<std::string> rows = lines();
+    for (size_t y = 0; y < rows.size(); ++y) {
+        size_t at = rows[y].find(text);
+        if (at == std::string::npos)
+            continue;
+        // Columns are characters, not bytes: count the lead bytes before the match.
+        int x = 0;
+        for (size_t i = 0; i < at; ++i)
+            x += (static_cast<unsigned char>(rows[y][i]) & 0xC0) != 0x80;
+        return std::make_pair(x, int(y));
+    }
+    return std::nullopt;
+}
+
 void TmuxSession::keepAfterExit() const {
     tmux({"set-option", "-t", "e2e", "remain-on-exit", "on"});
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ class TmuxSession {
     void keys(const std::vector<std::string>& names) const;
     // Bytes as the terminal would send them (a mouse report, say).
     void bytes(std::string_view raw) const;
+    // A left click at a cell (0-based), as a terminal reports it in the SGR form.
+    void click(int x, int y) const;
+    // The cell where `text` first appears on the pane, reading rows top to bottom.
+    std::optional<std::pair<int, int>> find(std::string_view text) const;
     void resize(int width, int height) const;
     // The pane stays when its program ends, so that the test can read how it ended.
     void keepAfterExit() const;
