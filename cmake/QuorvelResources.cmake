@@ -10,8 +10,9 @@
 #
 # The scripts see the platform's user.h before their first line, and may #include headers
 # beside them, in INCLUDES or in platform/include. A script, header or picture file that
-# changes compiles the resources again. Add the resources to an executable or a shared library:
-# a static library would drop the registration.
+# changes compiles the resources again. Add the resources to an executable or a shared library
+# that links quorvelplatform (a static library would drop the registration). The statements the
+# compiler takes are described in tools/rc/script_parser.h and tools/rc/picture_parser.h.
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/rc ${CMAKE_BINARY_DIR}/tools/rc)
 
