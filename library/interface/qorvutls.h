@@ -1,36 +1,11 @@
 // QorvUtls: the exported interface. Every export has C linkage under its own name and is listed
-// in QORVUTLS_EXPORTS by ordinal; programs bind by ordinal.
+// in QORVUTLS_EXPORTS by ordinal; programs bind by ordinal (they include only qorvutls_types.h
+// and call through their own import table).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "qorvutls_types.h"
 
 extern "C" {
-
-// A text value returned by value: at most 255 characters and the null.
-struct QorvText {
-    char text[256];
-};
-
-// The DOS find record of one entry, 43 bytes, packed.
-#pragma pack(push, 1)
-struct SearchRec {
-    char Reserved[21];
-    uint8_t Attr;
-    uint32_t Time;  // packed time in the low 16 bits, packed date in the high 16 bits
-    uint32_t Size;
-    char Name[13];
-};
-#pragma pack(pop)
-
-typedef uint8_t (*EnumCallback)(SearchRec* entry, intptr_t data);
-
-struct QorvExport {
-    uint16_t ordinal;
-    const char* name;
-    void (*proc)(void);
-};
-extern const QorvExport QORVUTLS_EXPORTS[];
 
 void FULLYIELD(void);
 int16_t GETFREERESOURCES(void);
@@ -72,8 +47,3 @@ int64_t GETFILESIZE(const char* path, int16_t* error);
 int16_t WEP(int16_t exitCode);
 
 }  // extern "C"
-
-static_assert(sizeof(SearchRec) == 43, "SearchRec is the 43-byte DOS find record");
-static_assert(offsetof(SearchRec, Attr) == 21 && offsetof(SearchRec, Time) == 22 &&
-                  offsetof(SearchRec, Size) == 26 && offsetof(SearchRec, Name) == 30,
-              "SearchRec field offsets are pinned");
