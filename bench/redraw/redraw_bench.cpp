@@ -27,6 +27,14 @@ LRESULT TextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// The memory screen with the host's clock, so that the rate is bounded in real time as on a
+// terminal.
+class RealClockScreen : public screen::MemoryScreen {
+  public:
+    using MemoryScreen::MemoryScreen;
+    int64_t now() const override { return screen::MonotonicMs(); }
+};
+
 struct Figures {
     double seconds = 0;
     int pictures = 0;
@@ -34,7 +42,7 @@ struct Figures {
 
 Figures Run(int texts, bool pictureEachText) {
     PlatformReset();
-    screen::MemoryScreen screen(80, 24);
+    RealClockScreen screen(80, 24);
     screen::SetActiveScreen(&screen);
     WNDCLASS record;
     record.lpfnWndProc = &TextProc;

@@ -133,17 +133,17 @@ void Compose() {
         active->present(wm.picture);
     wm.composing = false;
     wm.composedOnce = true;
-    wm.lastCompose = GetTickCount();
+    wm.lastCompose = ScreenTime();
 }
 
 void ComposeWhenIdle() {
     WindowManagerState& wm = Wm();
     if (!wm.dirty || wm.composing)
         return;
-    // While a command keeps peeking, the picture is brought up to date a few times a second:
-    // thousands of progress texts must not cost thousands of pictures.
+    // While a command keeps peeking, the picture is brought up to date a few times a second of
+    // the screen's clock: thousands of progress texts must not cost thousands of pictures.
     if (Queue().inGetMessage() || !wm.composedOnce ||
-        GetTickCount() - wm.lastCompose >= RedrawInterval)
+        ScreenTime() - wm.lastCompose >= RedrawInterval)
         Compose();
 }
 

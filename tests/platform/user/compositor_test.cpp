@@ -151,7 +151,7 @@ TEST_F(Compositor, ProgressTextsWhileACommandPeeksCostFewPictures) {
     HWND text = Child(box, 1, 1, 1, 36, 1);
     UpdateWindow(box);
     int before = screen.presents();
-    DWORD start = GetTickCount();
+    int64_t start = screen.now();
     constexpr int Texts = 3000;
     for (int i = 0; i < Texts; ++i) {
         std::string line = "Copying file " + std::to_string(i);
@@ -160,10 +160,13 @@ TEST_F(Compositor, ProgressTextsWhileACommandPeeksCostFewPictures) {
         while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE))
             DispatchMessage(&msg);
     }
-    DWORD elapsed = GetTickCount() - start;
+    int64_t elapsed = screen.now() - start; // a millisecond for each peek that finds nothing
     int pictures = screen.presents() - before;
-    EXPECT_LE(pictures, int(elapsed / user::RedrawInterval) + 2)
+    EXPECT_EQ(elapsed, Texts);
+    EXPECT_LE(pictures, int(elapsed / user::RedrawInterval) + 1)
         << "at most one picture per interval while the queue is peeked";
+    EXPECT_GE(pictures, int(elapsed / user::RedrawInterval) - 1)
+        << "but the screen keeps up with the texts";
 
     UpdateWindow(box);
     EXPECT_EQ(screen.presents() - before, pictures + 1) << "UpdateWindow paints at once";
