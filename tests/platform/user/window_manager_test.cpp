@@ -2,7 +2,12 @@
 // enabling and minimising, z-order and hit-testing, geometry in cells and placement.
 #include "wm_test_util.h"
 
+#include "kernel/modules.h"
+#include "user/resources.h"
 #include "user/wm_state.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -282,6 +287,81 @@ TEST_F(HitTesting, TheTopmostVisibleWindowAndItsDeepestChild) {
     (void)hidden;
     (void)frame;
     EXPECT_EQ(WindowFromPoint(POINT{4, 4}), field);
+}
+
+} // namespace
+
+namespace {
+
+using Services = WindowManagerTest;
+
+TEST_F(Services, TheHourglassIsTheScreensBusyMarkAndTheBellRings) {
+    HCURSOR arrow = LoadCursor(HINSTANCE(), IDC_ARROW);
+    HCURSOR wait = LoadCursor(HINSTANCE(), IDC_WAIT);
+    ASSERT_TRUE(arrow);
+    ASSERT_TRUE(wait);
+    EXPECT_NE(arrow, wait);
+    EXPECT_EQ(LoadCursor(HINSTANCE(), MAKEINTRESOURCE(1)), HCURSOR()) << "no such cursor";
+
+    SetCursor(arrow);
+    HCURSOR before = SetCursor(wait);
+    EXPECT_EQ(before, arrow);
+    EXPECT_TRUE(screen.busy());
+    EXPECT_EQ(SetCursor(wait), wait);
+    EXPECT_EQ(screen.busyCount(), 1) << "setting it twice puts it up once";
+    SetCursor(before);
+    EXPECT_FALSE(screen.busy()) << "the previous cursor set back takes it down";
+
+    MessageBeep(0);
+    MessageBeep(MB_ICONHAND);
+    EXPECT_EQ(screen.bells(), 2);
+}
+
+TEST_F(Services, IconsOfTheSystemAndOfTheProgramsResources) {
+    static const char32_t* const rows[] = {U"[Q]"};
+    static const char* const marks[] = {"   "};
+    static const user::IconResource icons[] = {{"APPICON", 3, 1, rows, marks}};
+    static const user::ResourceTable table = {"QUORVEL", nullptr, 0, nullptr, 0, icons, 1};
+    user::RegisterResourceTable(&table);
+    HINSTANCE instance = kernel::EnterModule("QUORVEL", &table);
+
+    HICON icon = LoadIcon(instance, "appicon");
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(LoadIcon(instance, "APPICON"), icon) << "the same icon, the same handle";
+    EXPECT_EQ(LoadIcon(instance, "OTHER"), HICON());
+    EXPECT_TRUE(LoadIcon(HINSTANCE(), IDI_APPLICATION));
+    EXPECT_EQ(LoadIcon(HINSTANCE(), "APPICON"), HICON()) << "instance 0 names the system's icons";
+    user::UnregisterResourceTable(&table);
+}
+
+TEST_F(Services, WindowTextGoesThroughTheMessagesAndFitsTheBuffer) {
+    std::string subclassed;
+    Behaviour() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_SETTEXT)
+            subclassed = reinterpret_cast<const char*>(lParam);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    HWND main = Top("", 0, 0, 30, 5);
+    SetWindowText(main, "Quorvel");
+    EXPECT_EQ(subclassed, "Quorvel") << "through WM_SETTEXT, so a window may see it";
+    EXPECT_EQ(GetWindowTextLength(main), 7);
+
+    struct Case {
+        int16_t size;
+        int16_t copied;
+        const char* text;
+    } cases[] = {{40, 7, "Quorvel"}, {8, 7, "Quorvel"}, {5, 4, "Quor"}, {1, 0, ""}};
+    for (const Case& c : cases) {
+        char buffer[40];
+        std::memset(buffer, 0xCC, sizeof buffer);
+        EXPECT_EQ(GetWindowText(main, buffer, c.size), c.copied) << c.size;
+        EXPECT_STREQ(buffer, c.text) << c.size;
+        EXPECT_EQ(buffer[c.copied + 1], char(0xCC)) << "nothing written past the null";
+    }
+    char untouched = 'x';
+    EXPECT_EQ(GetWindowText(main, &untouched, 0), 0);
+    EXPECT_EQ(untouched, 'x');
+    EXPECT_EQ(GetWindowText(HWND(0x7777), &untouched, 1), 0) << "no such window";
 }
 
 } // namespace
