@@ -29,6 +29,12 @@ constexpr UINT VK_RBUTTON = 0x02;
 constexpr LPARAM AltBit = LPARAM(1) << 29;
 constexpr LPARAM ReleaseBits = LPARAM(0xC0000000u);
 
+// Where the mouse was last seen on the screen: every input message carries it in its pt.
+POINT& Pointer() {
+    static POINT pointer;
+    return pointer;
+}
+
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg;
     msg.hwnd = hwnd;
@@ -36,6 +42,7 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = ScreenTime();
+    msg.pt = Pointer();
     Queue().postInput(msg);
 }
 
@@ -142,6 +149,7 @@ void DeliverMouse(const screen::MouseEvent& mouse) {
         mouse.action != MouseAction::WheelDown)
         return;
     WindowManagerState& wm = Wm();
+    Pointer() = POINT{int16_t(mouse.x), int16_t(mouse.y)};
     HWND capture = GetCapture();
     LRESULT hit = HTCLIENT;
     HWND target = capture;

@@ -339,6 +339,41 @@ void RunSystemMenu(HWND hwnd, bool byMouse) {
         SendMessage(hwnd, WM_NCLBUTTONDBLCLK, WPARAM(HTSYSMENU), 0);
 }
 
+// The window follows the mouse while the button that pressed on its caption is held.
+void RunMouseMove(HWND hwnd, POINT start) {
+    Window* window = Find(hwnd);
+    if (!window || window->isChild() || IsMinimized(*window))
+        return;
+    int16_t startX = window->x;
+    int16_t startY = window->y;
+    HWND captureBefore = SetCapture(hwnd);
+    for (;;) {
+        MSG msg;
+        if (!NextMessage(hwnd, hwnd, &msg) || !(window = Find(hwnd)))
+            break;
+        if (IsKey(msg.message)) {
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+                MoveWindow(hwnd, startX, startY, window->width, window->height, FALSE);
+                break;
+            }
+            continue;
+        }
+        if (!IsMouse(msg.message)) {
+            DispatchMessage(&msg);
+            continue;
+        }
+        int x = std::clamp(startX + msg.pt.x - start.x, 1 - int(window->width), ScreenWidth() - 1);
+        int y = std::clamp(startY + msg.pt.y - start.y, 0, ScreenHeight() - 1);
+        if (x != window->x || y != window->y)
+            MoveWindow(hwnd, int16_t(x), int16_t(y), window->width, window->height, FALSE);
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP)
+            break;
+    }
+    ReleaseCapture();
+    if (captureBefore && Find(captureBefore))
+        SetCapture(captureBefore);
+}
+
 // Arrow keys move the window a cell at a time; Enter (or a click) leaves it there, Esc puts it
 // back where it was.
 void RunKeyboardMove(HWND hwnd) {

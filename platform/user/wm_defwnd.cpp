@@ -112,6 +112,8 @@ bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
             SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
         else if (wParam == HTMINBUTTON)
             SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+        else if (wParam == HTCAPTION && !IsIconic(hwnd))
+            RunMouseMove(hwnd, POINT{PointX(lParam), PointY(lParam)});
         return true;
     case WM_NCLBUTTONDBLCLK:
         // A double click on the system box closes; on an icon it restores.

@@ -116,9 +116,10 @@ constexpr DWORD RedrawInterval = 50;
 // Attaches the input router and the idle hook to the queue, unless a test put its own there.
 void AttachToQueue();
 
-// The system menu and the keyboard move, each with its own loop.
+// The system menu, the keyboard move and the move by the caption, each with its own loop.
 void RunSystemMenu(HWND hwnd, bool byMouse);
 void RunKeyboardMove(HWND hwnd);
+void RunMouseMove(HWND hwnd, POINT start);
 void ResetMenus();
 
 // Ends the session when every top-level window agrees; otherwise goes on.

@@ -211,3 +211,22 @@ TEST_F(Mouse, AClickOnAnotherWindowActivatesItFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Mouse, DraggingTheCaptionMovesTheWindow) {
+    HWND main = Top("Quorvel", 10, 2, 40, 12, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    HWND field = Child(main, 1, 2, 2, 10, 1);
+    SetFocus(field);
+    screen.drag(20, 2, 25, 4).type("z");
+    RunLoop();
+    RECT rect;
+    GetWindowRect(main, &rect);
+    EXPECT_EQ(rect.left, 15);
+    EXPECT_EQ(rect.top, 4);
+    EXPECT_EQ(GetCapture(), HWND()) << "the window lets the mouse go when the button is up";
+    EXPECT_EQ(SeenBy(field, {WM_CHAR}).size(), 1u);
+    EXPECT_NE(screen.row(4).find("Quorvel"), std::string::npos) << "shown where it went";
+}
+
+} // namespace
