@@ -1,0 +1,32 @@
+#include "app_state.h"
+
+HINSTANCE ProgramInstance;
+HWND MainWindow;
+HWND StatusBox;
+DLGPROC SharedDialogProcInstance = nullptr;
+WNDPROC DirListProcInstance = nullptr;
+WNDPROC FileListProcInstance = nullptr;
+WNDPROC ViewListProcInstance = nullptr;
+WNDPROC OldDirListProc = nullptr;
+WNDPROC OldFileListProc = nullptr;
+WNDPROC OldViewListProc = nullptr;
+uint8_t ConfirmFileReplace = 0;
+uint8_t ConfirmFileDelete = 0;
+uint8_t ConfirmDirReplace = 0;
+uint8_t ConfirmDirDelete = 0;
+uint8_t UseSavedDirs = 0;
+uint8_t SettingsChanged = 0;
+uint8_t RunMinimized = 0;
+uint8_t CommandBusy = 0;
+uint8_t CloseAllowed = 0;
+uint8_t CancelRequested = 0;
+HBRUSH ListBrush;
+int16_t SourceSide = 0;
+char Dirs[2][256] = {};
+char FileMask[12] = {};
+char Editor[80] = {};
+char RunHistory[RUN_HISTORY_SIZE][80] = {};
+int16_t RunHistoryNext = 0;
+char DialogInput[256] = {};
+int16_t ErrorCode = 0;
+char HelpPath[256] = {};

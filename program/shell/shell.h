@@ -1,0 +1,43 @@
+// The procedures that the program's parts call across their files. Each is defined where its
+// concern lives; the comment names the file.
+#pragma once
+
+#include <cstdint>
+
+#include "user.h"
+
+// main_window.cpp: the main window's procedure and its two selection tests.
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+uint8_t AnyFileSelected(HWND mainWindow);
+uint8_t DirSelected(HWND mainWindow);
+
+// list_filters.cpp: the three list subclass procedures.
+LRESULT DirListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT FileListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ViewListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// settings.cpp: loading at WM_CREATE and writing at WM_DESTROY; the full-path rule of the
+// settings load, which navigation uses too.
+void LoadSettings(HWND mainWindow);
+void SaveSettings();
+char* ExpandDirectory(char* path);
+
+// status.cpp: the only ways any part writes the status line or the progress box.
+void SetStatusText(HWND hwnd, uint8_t beep, const char* text);
+void ClearStatusText(HWND hwnd);
+void ShowProgressBox(uint8_t show);
+
+// command_frame.cpp: the system menu, the Close switch, the command frame and table, help.
+void SetUpSystemMenu(HWND mainWindow);
+void SetCloseAllowed(uint8_t allowed);
+void RunCommand(HWND mainWindow, WPARAM id);
+// WM_SYSCOMMAND 97, 98 and 99; false for any other value (the caller passes it on).
+bool RunSystemCommand(HWND mainWindow, WPARAM id);
+void ShowHelpIndex();
+// WM_ENTERIDLE: the help index while F1 is held down in a modal dialog.
+void HandleEnterIdle(WPARAM kind);
+
+// program/dialogs: the one dialog procedure, and launching.
+BOOL SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+uint8_t OpenByAssociation(const char* name, int16_t show);
+int16_t CountWords(const char* text);
