@@ -216,6 +216,8 @@ void DeliverMouse(const screen::MouseEvent& mouse) {
 }
 
 void Deliver(const screen::InputEvent& event) {
+    // Whatever the input does shows in the next picture, even where a window forgets to say so.
+    RequestRedraw();
     if (const auto* key = std::get_if<screen::KeyEvent>(&event)) {
         DeliverKey(*key);
     } else if (const auto* mouse = std::get_if<screen::MouseEvent>(&event)) {
