@@ -89,7 +89,7 @@ std::optional<InputEvent> MemoryScreen::nextEvent(int timeoutMs) {
         Action action = std::move(script_.front());
         script_.pop_front();
         clock_ += action.gapMs;
-        if (action.checkpoint) {
+        if (action.kind == Action::Kind::Checkpoint) {
             action.checkpoint();
             continue;
         }
@@ -103,10 +103,10 @@ std::optional<InputEvent> MemoryScreen::nextEvent(int timeoutMs) {
 }
 
 std::optional<InputEvent> MemoryScreen::perform(Action& action) {
-    if (action.clickOn) {
-        std::optional<CellPoint> where = find(*action.clickOn);
+    if (action.kind == Action::Kind::ClickOnText) {
+        std::optional<CellPoint> where = find(action.text);
         if (!where) {
-            missedClicks_.push_back(*action.clickOn);
+            missedClicks_.push_back(action.text);
             return std::nullopt;
         }
         Action release;
@@ -115,11 +115,9 @@ std::optional<InputEvent> MemoryScreen::perform(Action& action) {
         script_.push_front(std::move(release));
         return Mouse(MouseAction::Press, MouseButton::Left, where->x, where->y, 0);
     }
-    if (action.event) {
-        if (auto* resize = std::get_if<ResizeEvent>(&*action.event)) {
-            width_ = resize->width;
-            height_ = resize->height;
-        }
+    if (auto* resize = std::get_if<ResizeEvent>(&action.event)) {
+        width_ = resize->width;
+        height_ = resize->height;
     }
     return action.event;
 }
@@ -193,8 +191,9 @@ MemoryScreen& MemoryScreen::doubleClick(int x, int y) {
 
 MemoryScreen& MemoryScreen::clickText(std::string_view text) {
     Action action;
+    action.kind = Action::Kind::ClickOnText;
     action.gapMs = ClickGapMs;
-    action.clickOn = std::string(text);
+    action.text = std::string(text);
     return add(std::move(action));
 }
 
@@ -229,6 +228,7 @@ MemoryScreen& MemoryScreen::pause(int ms) {
 
 MemoryScreen& MemoryScreen::then(std::function<void()> checkpoint) {
     Action action;
+    action.kind = Action::Kind::Checkpoint;
     action.checkpoint = std::move(checkpoint);
     return add(std::move(action));
 }

@@ -111,11 +111,13 @@ class MemoryScreen : public Screen {
 
   private:
     struct Action {
+        enum class Kind { Event, Checkpoint, ClickOnText };
+        Kind kind = Kind::Event;
         int gapMs = 0;
-        std::optional<InputEvent> event;
+        InputEvent event = KeyEvent{};
         std::function<void()> checkpoint;
         // A click found on the screen when it comes.
-        std::optional<std::string> clickOn;
+        std::string text;
     };
 
     MemoryScreen& add(Action action);

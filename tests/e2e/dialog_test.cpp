@@ -49,12 +49,9 @@ TEST_F(DialogInTmux, AKeyAndAClickReachTheDialogAndTheScreenShowsThem) {
     session.keys({"M-p"});
     ASSERT_TRUE(session.waitFor("pressed 2: hello")) << session.capture();
 
-    session.keepAfterExit();
     session.keys({"Escape"});
-    ASSERT_TRUE(session.waitUntil([&](const std::string&) {
-        return session.pane("#{pane_dead}") == "1";
-    })) << session.capture();
-    EXPECT_EQ(session.pane("#{pane_dead_status}"), "0") << "Esc is Cancel, and the program's 0";
+    EXPECT_EQ(session.exitStatus(), 0) << "Esc is Cancel, and the program's 0\n"
+                                       << session.capture();
 }
 
 } // namespace

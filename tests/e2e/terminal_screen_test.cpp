@@ -133,20 +133,20 @@ TEST_F(TerminalScreenInTmux, AResizeRedrawsAtTheNewSizeAndTinyTerminalsClip) {
     ExpectEvent(*session, 2, "resize 1");
     session->keys({"x"});
     ASSERT_TRUE(session->waitFor("events 3")) << session->capture();
-    EXPECT_EQ(session->pane("#{pane_dead}"), "0");
+    EXPECT_FALSE(session->exitStatus(0)) << "the program goes on";
     session->resize(80, 24);
     ExpectEvent(*session, 4, "resize 80x24");
 }
 
 TEST_F(TerminalScreenInTmux, EndOfSessionHourglassSuspensionAndExit) {
     auto session = start();
-    pid_t pid = pid_t(std::atoi(session->pane("#{pane_pid}").c_str()));
+    pid_t pid = pid_t(session->programPid());
     ASSERT_GT(pid, 0);
 
     // The signal becomes an event; the program decides, and this one goes on.
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ExpectEvent(*session, 1, "end session");
-    EXPECT_EQ(session->pane("#{pane_dead}"), "0");
+    EXPECT_FALSE(session->exitStatus(0)) << "the program goes on";
 
     session->keys({"b"});
     ASSERT_TRUE(session->waitUntil([](const std::string& shown) {
@@ -173,12 +173,8 @@ TEST_F(TerminalScreenInTmux, EndOfSessionHourglassSuspensionAndExit) {
     session->keys({"a"});
     ExpectEvent(*session, 5, "key vk=0x41 ch=0x61");
 
-    session->keepAfterExit();
     session->keys({"q"});
-    ASSERT_TRUE(session->waitUntil([&](const std::string&) {
-        return session->pane("#{pane_dead}") == "1";
-    })) << session->capture();
-    EXPECT_EQ(session->pane("#{pane_dead_status}"), "0");
+    EXPECT_EQ(session->exitStatus(), 0);
 }
 
 } // namespace

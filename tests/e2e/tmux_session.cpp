@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -54,11 +56,22 @@ bool TmuxSession::available() {
 TmuxSession::TmuxSession(const std::vector<std::string>& command, int width, int height) {
     static std::atomic<int> counter{0};
     socket_ = "quorvel-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    // A terminal type that every tmux knows. The server ends with the session's program.
+    // A terminal type that every tmux knows; a shell that says how the program ended.
     std::vector<std::string> arguments = {
-        "start-server",  ";",  "set-option",          "-g", "default-terminal",
-        "tmux-256color", ";",  "new-session",         "-d", "-s",
-        "e2e",           "-x", std::to_string(width), "-y", std::to_string(height)};
+        "start-server", ";", "set-option", "-g", "default-terminal", "tmux-256color", ";"};
+    std::vector<std::string> session = {"new-session",
+                                        "-d",
+                                        "-s",
+                                        "e2e",
+                                        "-x",
+                                        std::to_string(width),
+                                        "-y",
+                                        std::to_string(height),
+                                        "sh",
+                                        "-c",
+                                        "\"$@\"; echo \"[exit $?]\"; exec sleep 120",
+                                        "sh"};
+    arguments.insert(arguments.end(), session.begin(), session.end());
     arguments.insert(arguments.end(), command.begin(), command.end());
     tmux(arguments, false);
     socketPath_ = pane("#{socket_path}");
@@ -127,10 +140,6 @@ std::optional<std::pair<int, int>> TmuxSession::find(std::string_view text) cons
     return std::nullopt;
 }
 
-void TmuxSession::keepAfterExit() const {
-    tmux({"set-option", "-t", "e2e", "remain-on-exit", "on"});
-}
-
 void TmuxSession::resize(int width, int height) const {
     tmux({"resize-window", "-t", "e2e", "-x", std::to_string(width), "-y", std::to_string(height)});
 }
@@ -140,6 +149,27 @@ std::string TmuxSession::pane(const std::string& format) const {
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
+}
+
+int TmuxSession::programPid() const {
+    std::string shell = pane("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
+}
+
+std::optional<int> TmuxSession::exitStatus(int timeoutMs) const {
+    std::optional<int> status;
+    waitUntil(
+        [&](const std::string& shown) {
+            size_t at = shown.find("[exit ");
+            if (at != std::string::npos)
+                status = std::atoi(shown.c_str() + at + 6);
+            return status.has_value();
+        },
+        timeoutMs);
+    return status;
 }
 
 bool TmuxSession::waitFor(std::string_view text, int timeoutMs) const {

@@ -1,5 +1,7 @@
 // A program run in a terminal of its own: a detached tmux session on a private server, driven
-// with send-keys and read with capture-pane. The server goes with the session object.
+// with send-keys and read with capture-pane. The server goes with the session object. The pane
+// runs a shell that starts the program and, once it has ended, prints its exit status on the
+// terminal it gave back.
 #pragma once
 
 #include <functional>
@@ -42,10 +44,13 @@ class TmuxSession {
     // The cell where `text` first appears on the pane, reading rows top to bottom.
     std::optional<std::pair<int, int>> find(std::string_view text) const;
     void resize(int width, int height) const;
-    // The pane stays when its program ends, so that the test can read how it ended.
-    void keepAfterExit() const;
     // A format of the pane, as `display-message -p` prints it ("#{pane_pid}").
     std::string pane(const std::string& format) const;
+    // The program's process.
+    int programPid() const;
+    // The program's exit status once it has ended; nothing when it has not ended within
+    // timeoutMs.
+    std::optional<int> exitStatus(int timeoutMs = 10000) const;
 
     // Waits until the pane shows `text`, for at most timeoutMs; false when it never did.
     bool waitFor(std::string_view text, int timeoutMs = 10000) const;
