@@ -214,6 +214,14 @@ TEST_F(Mouse, AClickOnAnotherWindowActivatesItFirst) {
 
 namespace {
 
+TEST_F(Mouse, TheMinimiseBoxMinimises) {
+    HWND main = Top("Quorvel", 10, 2, 40, 12,
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
+    screen.click(48, 2);
+    RunLoop();
+    EXPECT_EQ(IsIconic(main), TRUE);
+}
+
 TEST_F(Mouse, DraggingTheCaptionMovesTheWindow) {
     HWND main = Top("Quorvel", 10, 2, 40, 12, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
     HWND field = Child(main, 1, 2, 2, 10, 1);

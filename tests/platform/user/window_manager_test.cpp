@@ -222,6 +222,18 @@ TEST_F(Geometry, ClientAreasAreCellsInsideTheFrame) {
               (std::vector<Seen>{{bordered, WM_MOVE, 0, MAKELPARAM(6, 4)}}));
 }
 
+TEST_F(Geometry, TheDesktopIsAsLargeAsTheScreenAndStays) {
+    HWND desktop = GetDesktopWindow();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(GetDesktopWindow(), desktop);
+    RECT rect;
+    GetWindowRect(desktop, &rect);
+    EXPECT_EQ((std::vector<int>{rect.left, rect.top, rect.right, rect.bottom}),
+              (std::vector<int>{0, 0, 80, 24}));
+    EXPECT_EQ(DestroyWindow(desktop), FALSE);
+    EXPECT_EQ(IsWindow(desktop), TRUE);
+}
+
 TEST_F(Geometry, DefaultPlacementCentresAndKeepsWindowsOnTheScreen) {
     struct Case {
         const char* what;
