@@ -27,12 +27,24 @@ void SetStatusText(HWND hwnd, uint8_t beep, const char* text);
 void ClearStatusText(HWND hwnd);
 void ShowProgressBox(uint8_t show);
 
+// current_directory.cpp: the current drive and directory. GetCurrentDir gives X:\PATH (X:\ for
+// a root) into 80 bytes; SetCurrentDir makes a path current, its drive first (a drive that does
+// not become current is error 15), leaving the outcome in ErrorCode; the empty text changes
+// nothing and succeeds.
+char* GetCurrentDir(char* buffer);
+void SetCurrentDir(const char* path);
+
 // command_frame.cpp: the system menu, the Close switch, the command frame and table, help.
 void SetUpSystemMenu(HWND mainWindow);
 void SetCloseAllowed(uint8_t allowed);
 void RunCommand(HWND mainWindow, WPARAM id);
 // WM_SYSCOMMAND 97, 98 and 99; false for any other value (the caller passes it on).
 bool RunSystemCommand(HWND mainWindow, WPARAM id);
+// The three commands whose logic lives with the main window: edit_file.cpp, mask_command.cpp
+// and run_command.cpp.
+void EditFile(HWND mainWindow);
+void ChangeMask(HWND mainWindow);
+void RunProgram(HWND mainWindow);
 void ShowHelpIndex();
 // WM_ENTERIDLE: the help index while F1 is held down in a modal dialog.
 void HandleEnterIdle(WPARAM kind);
