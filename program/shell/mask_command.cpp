@@ -1,0 +1,13 @@
+// Mask: the display mask changed through MASKBOX; the lists are filled again only after OK.
+#include "app_state.h"
+#include "imports.h"
+#include "quorvel_ids.h"
+#include "shell.h"
+
+#include "user.h"
+
+void ChangeMask(HWND mainWindow) {
+    // The dialog has already stored the new mask when it ends with OK.
+    if (RunModalDialog(ProgramInstance, "MASKBOX", MainWindow, SharedDialogProcInstance) == IDOK)
+        SendMessage(mainWindow, WM_COMMAND, CMD_REFRESH, 0);
+}
