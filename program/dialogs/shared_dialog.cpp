@@ -101,8 +101,11 @@ void AcceptDialog(HWND dialog) {
     // 3. Every OK takes an entry of the ring, an empty line or a repeated one too.
     if (Has(dialog, IDC_RUN_COMBO)) {
         GetDlgItemText(dialog, IDC_RUN_COMBO, DialogInput, 255);
-        std::strncpy(RunHistory[RunHistoryNext], DialogInput, 79);
-        RunHistory[RunHistoryNext][79] = '\0';
+        size_t kept = std::strlen(DialogInput);
+        if (kept > 79)
+            kept = 79;
+        std::memcpy(RunHistory[RunHistoryNext], DialogInput, kept);
+        RunHistory[RunHistoryNext][kept] = '\0';
         RunHistoryNext++;
         if (RunHistoryNext == RUN_HISTORY_SIZE)
             RunHistoryNext = 0;
