@@ -425,7 +425,8 @@ TerminalInput::Step TerminalInput::parseEscape(std::string_view bytes, bool fina
 
     // Strings (OSC, DCS, APC, PM) run to BEL or ESC \; they are answers we did not ask for.
     if (introducer == ']' || introducer == 'P' || introducer == '_' || introducer == '^') {
-        for (size_t i = 2; i < bytes.size(); ++i) {
+        size_t limit = std::min(bytes.size(), LongestString);
+        for (size_t i = 2; i < limit; ++i) {
             if (bytes[i] == '\a')
                 return {Outcome::Done, i + 1, std::nullopt};
             if (uint8_t(bytes[i]) == Esc) {
@@ -435,9 +436,12 @@ TerminalInput::Step TerminalInput::parseEscape(std::string_view bytes, bool fina
                 return {Outcome::Done, terminator ? i + 2 : i, std::nullopt};
             }
         }
+        // A string that never ends is dropped a fixed length at a time, however it arrives.
+        if (bytes.size() >= LongestString)
+            return {Outcome::Done, LongestString, std::nullopt};
         if (bytes.size() == 2 && final)
             return {Outcome::Done, 2, WithAlt(KeyOfCharacter(char32_t(introducer)))};
-        if (final || bytes.size() > LongestString)
+        if (final)
             return {Outcome::Done, bytes.size(), std::nullopt};
         return needMore;
     }

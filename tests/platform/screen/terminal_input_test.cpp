@@ -205,6 +205,19 @@ TEST(TerminalInput_Sequences, UnknownSequencesAreSwallowedWhole) {
     });
 }
 
+TEST(TerminalInput_Sequences, EndlessSequencesAreDroppedInPiecesHoweverTheyArrive) {
+    // Garbage that never ends must neither be held for ever nor decode differently when it
+    // comes in other pieces.
+    std::string endlessString = "\x1B]" + std::string(600, 'x');
+    std::vector<InputEvent> rest(600 - 510, Key('X', 'x'));
+    std::string endlessCsi = "\x1B[" + std::string(100, '1');
+    std::vector<InputEvent> digits(100 - 62, Key('1', '1'));
+    CheckCases({
+        {"string without an end", endlessString, rest},
+        {"parameters without an end", endlessCsi, digits},
+    });
+}
+
 TEST(TerminalInput_Mouse, SgrReports) {
     CheckCases({
         {"left press", "\x1B[<0;10;5M", {Mouse(MouseAction::Press, MouseButton::Left, 9, 4)}},
