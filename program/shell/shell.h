@@ -22,10 +22,27 @@ void LoadSettings(HWND mainWindow);
 void SaveSettings();
 char* ExpandDirectory(char* path);
 
+// navigation.cpp: the main window's initialisation, its internal commands, the four small
+// buttons and the notifications of the drive box and the two lists.
+void InitialiseMainWindow(HWND mainWindow);
+void RefreshSource(HWND mainWindow);
+void SetSource(HWND mainWindow, int16_t side);
+void ShowSelection(HWND mainWindow);
+void SwapDirectories(HWND mainWindow);
+void CopySourceToDestination(HWND mainWindow);
+void GoToRoot(HWND mainWindow);
+void GoToParent(HWND mainWindow);
+void DriveBoxNotify(HWND mainWindow, WORD code);
+void DirListNotify(HWND mainWindow, WORD code);
+void FileListNotify(HWND mainWindow, WORD code);
+
 // status.cpp: the only ways any part writes the status line or the progress box.
 void SetStatusText(HWND hwnd, uint8_t beep, const char* text);
 void ClearStatusText(HWND hwnd);
 void ShowProgressBox(uint8_t show);
+// The count and byte total of the selected files, ending " bytes - Selected", on the status line.
+// Its place is with the copy command, which counts the same way; it lives here until then.
+void ShowSelectionTotals(HWND mainWindow);
 
 // current_directory.cpp: the current drive and directory. GetCurrentDir gives X:\PATH (X:\ for
 // a root) into 80 bytes; SetCurrentDir makes a path current, its drive first (a drive that does
