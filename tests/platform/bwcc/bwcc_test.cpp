@@ -40,7 +40,18 @@ const user::DialogItemTemplate FaceItems[] = {
     {"", -1, "BorShade", Visible | BORSHADE_HLINE, 0, 56, 100, 1},
 };
 
+// A frame laid over a one-line text, as high as the text is on a character screen, and a list
+// inside a frame drawn after it.
+const user::DialogItemTemplate FramedItems[] = {
+    {"Framed text", 400, "STATIC", Visible, 12, 8, 60, 8},
+    {"", -1, "BorShade", Visible | BORSHADE_FRAME, 8, 8, 80, 12},
+    {"", 401, "LISTBOX", Visible | WS_BORDER, 8, 24, 60, 32},
+    {"", -1, "BorShade", Visible | BORSHADE_FRAME, 4, 20, 68, 40},
+};
+
 const user::DialogTemplate BwccTemplates[] = {
+    {"FRAMED", WS_POPUP | WS_VISIBLE, 0, 0, 100, 64, "", "BorDlg", nullptr, 0, FramedItems,
+     int16_t(std::size(FramedItems))},
     {"FACES", WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0, 0, 100, 64, "Faces", "BorDlg",
      nullptr, 0, FaceItems, int16_t(std::size(FaceItems))},
     {"OWN", WS_POPUP | WS_CAPTION, 0, 0, 100, 64, "Own", "BorDlg_Test", nullptr, 0, FaceItems,
@@ -168,6 +179,22 @@ TEST_F(Bwcc, PictureButtonsShowThePictureThatFitsTheirOwnFacesOrTheirCaption) {
     SetFocus(GetDlgItem(dialog, 300));
     user::RedrawNow();
     EXPECT_NE(memory.text().find("-->"), std::string::npos) << "normal again without the focus";
+    DestroyWindow(dialog);
+    screen::SetActiveScreen(nullptr);
+}
+
+TEST_F(Bwcc, AShadeDrawsItsLinesOnlyWhereNoOtherControlStands) {
+    screen::MemoryScreen memory(80, 24);
+    screen::SetActiveScreen(&memory);
+    HWND dialog = BorCreateDialog(instance, "FRAMED", HWND(), &TestDialogProc);
+    ASSERT_TRUE(dialog);
+    SendDlgItemMessage(dialog, 401, LB_ADDSTRING, 0, LPARAM("first item"));
+    user::RedrawNow();
+    EXPECT_TRUE(memory.shows("Framed text")) << memory.text();
+    EXPECT_TRUE(memory.shows("first item")) << "the frame keeps what it frames\n" << memory.text();
+    std::optional<screen::CellPoint> text = memory.find("Framed text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(memory.cell(text->x - 1, text->y).glyph, U'┌') << "the frame's corner stays";
     DestroyWindow(dialog);
     screen::SetActiveScreen(nullptr);
 }
