@@ -63,8 +63,14 @@ void DrawNonClient(HWND hwnd, Canvas& canvas) {
     if (width <= 0 || height <= 0)
         return;
     if (window->isChild()) {
-        if (window->style & WS_BORDER)
+        if ((window->style & WS_BORDER) && BorderOnSidesOnly(height)) {
+            for (int row = 0; row < height; row++) {
+                canvas.put(0, row, U'[', FaceStyle());
+                canvas.put(width - 1, row, U']', FaceStyle());
+            }
+        } else if (window->style & WS_BORDER) {
             canvas.frame(CellRect{0, 0, width, height}, FrameStyle::Single, FaceStyle());
+        }
         return;
     }
     if (!HasFrame(*window))
@@ -89,9 +95,10 @@ LRESULT HitTestNonClient(HWND hwnd, int x, int y) {
     if (ClientRectOnScreen(hwnd).contains(x, y))
         return HTCLIENT;
     if (window->isChild()) {
+        bool sidesOnly = BorderOnSidesOnly(rect.height);
         bool inBorder = (window->style & WS_BORDER) &&
-                        (x == rect.x || y == rect.y || x == rect.x + rect.width - 1 ||
-                         y == rect.y + rect.height - 1);
+                        (x == rect.x || x == rect.x + rect.width - 1 ||
+                         (!sidesOnly && (y == rect.y || y == rect.y + rect.height - 1)));
         return !inBorder && (window->style & WS_VSCROLL) ? HTVSCROLL : HTBORDER;
     }
     if (y == rect.y && HasCaption(*window)) {

@@ -19,7 +19,9 @@ CellRect ClientWithin(const Window& window, CellRect rect) {
             return CellRect{rect.x, rect.y + 1, rect.width, std::max(0, rect.height - 2)};
         return rect;
     }
-    if (window.style & WS_BORDER)
+    if ((window.style & WS_BORDER) && BorderOnSidesOnly(rect.height))
+        rect = CellRect{rect.x + 1, rect.y, std::max(0, rect.width - 2), rect.height};
+    else if (window.style & WS_BORDER)
         rect = CellRect{rect.x + 1, rect.y + 1, std::max(0, rect.width - 2),
                         std::max(0, rect.height - 2)};
     if (window.style & WS_VSCROLL)

@@ -64,6 +64,10 @@ screen::Color NearestColor(COLORREF color);
 
 // Whether the window and every ancestor is visible and enabled; disabled trees and windows
 // below a modal dialog get no input.
+// A bordered child under three rows high keeps its rows for its text (an edit field of the usual
+// 12 dialog units is one or two rows): its border is then only its two side columns.
+inline bool BorderOnSidesOnly(int height) { return height < 3; }
+
 bool IsReallyVisible(HWND hwnd);
 bool IsReallyEnabled(HWND hwnd);
 

@@ -130,6 +130,17 @@ TEST_F(Edit, SelectionMessages) {
     EXPECT_EQ(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0), 9);
 }
 
+TEST_F(Edit, AShortBorderedFieldShowsItsTextBetweenSideEdges) {
+    // A name field of 12 dialog units is one or two rows: its border must not hide the text.
+    for (int16_t rows : {1, 2}) {
+        HWND hwnd = make("EDIT", NameField, 2, 2, 12, rows, 400);
+        SetWindowText(hwnd, "abc");
+        user::RedrawNow();
+        EXPECT_EQ(cells(2, 2, 12), "[abc       ]") << rows << " rows";
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(Edit, AFieldWithoutAutoScrollHoldsWhatItShows) {
     HWND hwnd = make("EDIT", 0, 2, 2, 5, 1, 400);
     type(hwnd, "abcdefg");
