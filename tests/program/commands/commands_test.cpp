@@ -2,9 +2,9 @@
 // beep and status rules, Enter and Esc, Mask, Run, Edit File, the system menu and Settings, and
 // F1 in dialogs and menus. Programs started are a real child that writes down its arguments.
 #include "app_state.h"
+#include "program_harness.h"
 #include "quorvel_ids.h"
 #include "shell.h"
-#include "support/program_harness.h"
 
 #include "kernel.h"
 #include "user.h"
