@@ -8,6 +8,7 @@
 #include "screen/memory_screen.h"
 #include "user.h"
 #include "user/dialog_units.h"
+#include "user/help_file.h"
 #include "user/resources.h"
 #include "user/window_class.h"
 #include "user/window_manager.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,41 @@ TEST_F(ProgramResources, EveryPictureButtonHasItsSixFacesAndTheNormalOnesFitThei
         }
     }
     EXPECT_EQ(buttons, 18) << "Swap, the arrow, Root, Parent and the fourteen commands";
+}
+
+TEST_F(ProgramResources, TheHelpFileReadsWithoutErrorAndHasATopicPerCommandSettingAndKey) {
+    std::ifstream in(QUORVEL_HELP_FILE, std::ios::binary);
+    ASSERT_TRUE(in) << QUORVEL_HELP_FILE;
+    std::stringstream text;
+    text << in.rdbuf();
+    help::HelpFile help;
+    help::ParseError error;
+    ASSERT_TRUE(help::ParseHelpFile(text.str(), &help, &error))
+        << "line " << error.line << ": " << error.message;
+    EXPECT_EQ(help.topics.front().id, "contents");
+    for (uint32_t command = CMD_COPYFILES; command <= CMD_DRIVEINFO; ++command)
+        EXPECT_GE(help.findContext(command), 0) << "command " << command;
+    EXPECT_GE(help.findContext(CMD_HELP), 0);
+    for (const char* key :
+         {"settings", "keys", "WIN.INI", "associations", "drives", "swap", "progress", "launching"})
+        EXPECT_GE(help.findTopic(key) >= 0 ? 0 : help.findKey(key), 0) << key;
+    // Every topic is reached from the contents, directly or through another topic.
+    std::vector<bool> reached(help.topics.size(), false);
+    std::vector<int> todo = {0};
+    reached[0] = true;
+    while (!todo.empty()) {
+        int at = todo.back();
+        todo.pop_back();
+        for (const help::Link& link : help.topics[size_t(at)].links) {
+            int target = help.findTopic(link.target);
+            if (target >= 0 && !reached[size_t(target)]) {
+                reached[size_t(target)] = true;
+                todo.push_back(target);
+            }
+        }
+    }
+    for (size_t i = 0; i < help.topics.size(); ++i)
+        EXPECT_TRUE(reached[i]) << help.topics[i].id;
 }
 
 } // namespace
