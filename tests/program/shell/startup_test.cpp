@@ -3,8 +3,11 @@
 
 #include "app_state.h"
 #include "quorvel_ids.h"
+#include "shell.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,8 +25,9 @@ TEST(Startup, FirstStartUsesTheDefaultsAndLeavesOnlyDirectoriesAndMask) {
         EXPECT_STREQ(Editor, "NOTEPAD.EXE");
         EXPECT_TRUE(ConfirmFileReplace && ConfirmFileDelete && ConfirmDirReplace &&
                     ConfirmDirDelete);
-        EXPECT_TRUE(program.user().shows("Quorvel")) << program.user().text();
-        EXPECT_EQ(ProgramHarness::text(IDC_STATUS), "1 file(s), 3 bytes - Selected");
+        EXPECT_TRUE(program.user().shows("c:\\work")) << program.user().text();
+        EXPECT_TRUE(program.user().shows("c:\\windows")) << program.user().text();
+        EXPECT_TRUE(program.user().shows("1 file(s), 3 bytes - Selected"));
     });
     program.closeWithAltF4();
     EXPECT_EQ(program.run(), 0);
@@ -31,6 +35,144 @@ TEST(Startup, FirstStartUsesTheDefaultsAndLeavesOnlyDirectoriesAndMask) {
     EXPECT_EQ(program.profile("Quorvel", "Main Dir"), "C:\\WORK");
     EXPECT_EQ(program.profile("Quorvel", "Alt Dir"), "C:\\WINDOWS");
     EXPECT_EQ(program.profile("Quorvel", "Mask"), "*.*");
+}
+
+TEST(Startup, SavedDirectoriesAreIgnoredWhenSwitchedOffButStillWritten) {
+    ProgramHarness program("[Quorvel]\nUse Saved Dirs=0\nMain Dir=D:\\SAVED\nAlt Dir=D:\\OTHER\n"
+                           "Mask=*.TXT\n");
+    program.dir("C:\\WORK");
+    program.dir("D:\\SAVED");
+    program.dir("D:\\OTHER");
+    program.enter("C:\\WORK");
+    program.user().then([&] {
+        EXPECT_STREQ(Dirs[SourceSide], "C:\\WORK");
+        EXPECT_STREQ(Dirs[1 - SourceSide], "C:\\WINDOWS");
+        EXPECT_STREQ(FileMask, "*.TXT");
+    });
+    program.closeWithAltF4();
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(program.profile("Quorvel", "Main Dir"), "C:\\WORK");
+    EXPECT_EQ(program.profile("Quorvel", "Alt Dir"), "C:\\WINDOWS");
+    EXPECT_EQ(program.profile("Quorvel", "Use Saved Dirs"), "0") << "not rewritten";
+}
+
+TEST(Startup, SavedDirectoriesAreMadeFullFromTheCurrentDirectory) {
+    // A relative, lower-case "Main Dir" with a long name; an "Alt Dir" on a bare drive.
+    ProgramHarness program("[Quorvel]\nMain Dir=..\\data\\longername.text\nAlt Dir=d:\n");
+    program.dir("C:\\WORK\\INNER");
+    program.dir("C:\\WORK\\DATA\\LONGERNA.TEX");
+    program.dir("D:\\THERE");
+    program.enter("D:\\THERE");
+    program.enter("C:\\WORK\\INNER");
+    program.user().then([&] {
+        EXPECT_STREQ(Dirs[SourceSide], "C:\\WORK\\DATA\\LONGERNA.TEX");
+        EXPECT_STREQ(Dirs[1 - SourceSide], "D:\\THERE");
+        EXPECT_EQ(ProgramHarness::text(IDC_SOURCEDIR), "c:\\work\\data\\longerna.tex");
+    });
+    program.closeWithAltF4();
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(program.profile("Quorvel", "Main Dir"), "C:\\WORK\\DATA\\LONGERNA.TEX");
+    EXPECT_EQ(program.profile("Quorvel", "Alt Dir"), "D:\\THERE");
+}
+
+TEST(Startup, ExpandDirectoryFollowsTheFullPathRule) {
+    ProgramHarness program;
+    program.dir("C:\\A\\B");
+    program.dir("D:\\DEEP");
+    program.enter("D:\\DEEP");
+    program.enter("C:\\A\\B");
+    struct Case {
+        const char* given;
+        const char* full;
+    } cases[] = {
+        {"", "C:\\A\\B"},
+        {"..", "C:\\A"},
+        {"..\\..\\..\\..", "C:\\"},
+        {".\\x\\.\\y", "C:\\A\\B\\X\\Y"},
+        {"\\top", "C:\\TOP"},
+        {"d:", "D:\\DEEP"},
+        {"d:rel", "D:\\DEEP\\REL"},
+        {"c:\\abcdefghij.klmno\\p", "C:\\ABCDEFGH.KLM\\P"},
+        {"c:\\a\\b\\c", "C:\\A\\B\\C"},
+    };
+    for (const Case& c : cases) {
+        char path[256];
+        std::strcpy(path, c.given);
+        EXPECT_STREQ(ExpandDirectory(path), c.full) << '"' << c.given << '"';
+    }
+    // The cut to 79 characters comes after "..": a long path that climbs back stays whole.
+    char path[256] = "\\";
+    for (int i = 0; i < 20; i++)
+        std::strcat(path, "abcdefgh\\");
+    std::strcat(path, "..\\..\\end");
+    ExpandDirectory(path);
+    EXPECT_EQ(std::strlen(path), 79u);
+    EXPECT_EQ(std::string(path).substr(0, 12), "C:\\ABCDEFGH\\");
+}
+
+TEST(Startup, AnyNonzeroKeyboardInterfaceChoosesTheKeyboardLayout) {
+    for (const char* value : {"0", "2"}) {
+        ProgramHarness program(std::string("[WC Quorvel]\nKeyboard Interface=") + value + "\n");
+        bool tableShown = false;
+        program.user().then([&] { tableShown = program.user().shows("Alt+"); });
+        program.closeWithAltF4();
+        EXPECT_EQ(program.run(), 0);
+        EXPECT_EQ(tableShown, std::string(value) != "0") << value;
+    }
+}
+
+TEST(Startup, ClosingAndTheEndOfTheSessionAreRefusedWhileACommandRuns) {
+    ProgramHarness program;
+    bool stillThere = false;
+    program.user().then([&] { SetCloseAllowed(0); });
+    program.closeWithAltF4();
+    program.user().endSession();
+    program.user().then([&] {
+        stillThere = IsWindow(MainWindow) != 0;
+        EXPECT_EQ(SendMessage(MainWindow, WM_QUERYENDSESSION, 0, 0), 0);
+        SetCloseAllowed(1);
+    });
+    program.closeWithAltF4();
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_TRUE(stillThere);
+    EXPECT_TRUE(program.profile("Quorvel", "Main Dir").has_value()) << "the later close wrote";
+}
+
+TEST(StartupDeathTest, TheEndOfTheSessionWhileIdleWritesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ProgramHarness program("[windows]\nload=\n");
+    program.user().endSession();
+    EXPECT_EXIT(program.run(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(program.winIni(), "[windows]\nload=\n");
+}
+
+TEST(Startup, F1OpensTheHelpIndexWhereverTheFocusIs) {
+    ProgramHarness program;
+    // The program file on a drive of its own, so that the help file has a DOS path beside it.
+    char self[4096] = "";
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    std::string directory(self, size_t(length));
+    program.drives().map('e', directory.substr(0, directory.rfind('/')));
+    program.dir("C:\\WORK");
+    program.enter("C:\\WORK");
+    bool shownBefore = true;
+    program.user().then([&] {
+        // On a button, F1 must not reach the button itself.
+        SetFocus(ProgramHarness::control(IDC_SWAP));
+        shownBefore = program.user().shows("QORVSHWR.HLP");
+    });
+    program.user().key(VK_F1);
+    program.user().then([&] {
+        // The help file beside the test is missing: the viewer names it.
+        EXPECT_TRUE(program.user().shows("QORVSHWR.HLP")) << program.user().text();
+        EXPECT_STREQ(HelpPath, "E:\\QORVSHWR.HLP");
+        EXPECT_STREQ(Dirs[SourceSide], "C:\\WORK") << "Swap was not pressed";
+    });
+    program.user().key(VK_ESCAPE);
+    program.closeWithAltF4();
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_FALSE(shownBefore);
 }
 
 } // namespace
