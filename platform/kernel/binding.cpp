@@ -64,10 +64,21 @@ BOOL Bind(const std::string& module, const ModuleExport* exports, const ModuleIm
     return TRUE;
 }
 
+// The directory of the platform's own library: the modules are built and installed beside it.
+std::string PlatformDirectory() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&BindModuleImports), &info) || !info.dli_fname)
+        return {};
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 } // namespace
 
-// Loads the module from the executable's directory, else through the library search path, and
-// binds the imports against its export table. FALSE with the reason in errorText.
+// Loads the module from the executable's directory, else from the platform library's, else
+// through the library search path, and binds the imports against its export table. FALSE with
+// the reason in errorText.
 BOOL BindModuleImports(LPCSTR moduleName, const ModuleImport* imports, int count, LPSTR errorText,
                        int errorSize) {
     std::string module = kernel::UpperModuleName(moduleName ? moduleName : "");
@@ -82,6 +93,12 @@ BOOL BindModuleImports(LPCSTR moduleName, const ModuleImport* imports, int count
     if (!executable.empty() && FileExists(beside)) {
         library = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
+            reason = ::dlerror();
+    }
+    std::string platformDirectory = PlatformDirectory();
+    if (!library && !platformDirectory.empty() && FileExists(platformDirectory + file)) {
+        library = ::dlopen((platformDirectory + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library && reason.empty())
             reason = ::dlerror();
     }
     if (!library) {
