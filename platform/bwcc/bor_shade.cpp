@@ -94,6 +94,9 @@ LRESULT ShadeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
+    case WM_NCHITTEST:
+        // A decoration takes no clicks: they reach the controls it frames, which lie below it.
+        return HTTRANSPARENT;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -192,16 +192,41 @@ screen::CellPoint ProgramHarness::cell(int id, int dx, int dy, HWND dialog) {
     return {rect.left + dx, rect.top + dy};
 }
 
+namespace {
+
+// The cells of a row as texts of one character each (the row is UTF-8, one character a cell).
+std::vector<std::string> RowCells(const std::string& row) {
+    std::vector<std::string> cells;
+    for (size_t at = 0; at < row.size();) {
+        size_t length = 1;
+        unsigned char lead = static_cast<unsigned char>(row[at]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        cells.push_back(row.substr(at, length));
+        at += length;
+    }
+    return cells;
+}
+
+} // namespace
+
 std::optional<screen::CellPoint> ProgramHarness::itemCell(int id, std::string_view itemText,
                                                           HWND dialog) {
     RECT rect;
     GetWindowRect(control(id, dialog), &rect);
     for (int y = rect.top; y < rect.bottom; ++y) {
-        std::string row = user().row(y);
-        size_t from = size_t(rect.left) < row.size() ? size_t(rect.left) : row.size();
-        size_t at = row.find(itemText, from);
-        if (at != std::string::npos && int(at) < rect.right)
-            return screen::CellPoint{int(at), y};
+        std::vector<std::string> cells = RowCells(user().row(y));
+        for (int x = rect.left; x + int(itemText.size()) <= rect.right; ++x) {
+            bool same = x + int(itemText.size()) <= int(cells.size());
+            for (size_t i = 0; same && i < itemText.size(); ++i)
+                same = cells[size_t(x) + i] == std::string(1, itemText[i]);
+            if (same)
+                return screen::CellPoint{x, y};
+        }
     }
     return std::nullopt;
 }
