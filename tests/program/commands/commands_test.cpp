@@ -289,3 +289,32 @@ TEST_F(CommandsTest, TheSystemMenuHoldsTheProgramsItemsAboveClose) {
 }
 
 } // namespace
+
+namespace {
+
+// The help viewer is up: it names the help file it could not find, or that none was named.
+bool HelpShown(const screen::MemoryScreen& screen) {
+    return screen.shows("no help to show") || screen.shows("was not found");
+}
+
+TEST_F(CommandsTest, F1InAModalDialogOpensTheHelpIndexAndInAMenuDoesNothing) {
+    bool inDialog = false, dialogOpen = false, inMenu = true, menuOpen = false;
+    user().alt('k');
+    user().then([&] { dialogOpen = user().shows("File Display Mask"); });
+    user().key(VK_F1);
+    user().then([&] { inDialog = HelpShown(user()); });
+    user().key(VK_ESCAPE); // the help viewer
+    user().key(VK_ESCAPE); // the Mask dialog
+    user().alt(' ');
+    user().then([&] { menuOpen = user().shows("Settings..."); });
+    user().key(VK_F1);
+    user().then([&] { inMenu = HelpShown(user()); });
+    user().key(VK_ESCAPE);
+    Run();
+    EXPECT_TRUE(dialogOpen);
+    EXPECT_TRUE(inDialog) << "F1 held in a modal dialog opens the help index";
+    EXPECT_TRUE(menuOpen);
+    EXPECT_FALSE(inMenu) << "F1 in a menu does nothing";
+}
+
+} // namespace
