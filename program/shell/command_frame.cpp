@@ -27,14 +27,19 @@ void ShowInformation(const char* templateName) {
 
 void LookUpCommand(HWND mainWindow, WPARAM id) {
     switch (id) {
-    // The file commands come with their operations; until then the frame's checks are all
-    // they do.
     case CMD_COPYFILES:
     case CMD_MOVEFILES:
     case CMD_DELETEFILES:
+        RunFileCommand(mainWindow, id);
+        break;
     case CMD_RENAMEFILES:
-        if (!AnyFileSelected(mainWindow))
-            Refuse();
+    case CMD_MAKEDIR:
+    case CMD_RENAMEDIR:
+        RunNameCommand(mainWindow, id);
+        break;
+    case CMD_COPYDIR:
+    case CMD_DELETEDIR:
+        RunTreeCommand(mainWindow, id);
         break;
     case CMD_FILEINFO:
         if (AnyFileSelected(mainWindow))
@@ -46,14 +51,6 @@ void LookUpCommand(HWND mainWindow, WPARAM id) {
         if (AnyFileSelected(mainWindow))
             EditFile(mainWindow);
         else
-            Refuse();
-        break;
-    case CMD_MAKEDIR:
-        break;
-    case CMD_COPYDIR:
-    case CMD_DELETEDIR:
-    case CMD_RENAMEDIR:
-        if (!DirSelected(mainWindow))
             Refuse();
         break;
     case CMD_MASK:

@@ -66,6 +66,12 @@ void ShowHelpIndex();
 // WM_ENTERIDLE: the help index while F1 is held down in a modal dialog.
 void HandleEnterIdle(WPARAM kind);
 
+// program/commands: the file and directory commands of the command table, one file per family.
+void RunFileCommand(HWND mainWindow, WPARAM id); // file_commands.cpp: copy, move, delete
+void RunNameCommand(HWND mainWindow, WPARAM id); // name_commands.cpp: rename files, make and
+                                                 // rename directories
+void RunTreeCommand(HWND mainWindow, WPARAM id); // tree_commands.cpp: copy and delete trees
+
 // program/dialogs: the one dialog procedure, and launching.
 BOOL SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 uint8_t OpenByAssociation(const char* name, int16_t show);
