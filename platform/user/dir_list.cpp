@@ -279,9 +279,9 @@ int16_t ListDirectory(LPCSTR spec, UINT flags, const std::function<void(const ch
 } // namespace user
 
 // Fills a list box with what the path spec selects (see ListDirectory for the flags) and makes
-// the spec's drive and directory current, as the classic helper does. The spec is left holding
+// the pattern's drive and directory current, as the classic helper does. The pattern is left holding
 // the bare mask; the static control, when named, shows the current path in lower case, cut to
-// its width with "..." in place of middle directories. FALSE when the spec's drive or directory
+// its width with "..." in place of middle directories. FALSE when the pattern's drive or directory
 // does not exist (the list is then left alone).
 int16_t DlgDirList(HWND dialog, LPSTR pathSpec, int16_t listBoxId, int16_t staticPathId,
                    UINT fileType) {

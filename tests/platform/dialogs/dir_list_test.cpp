@@ -114,7 +114,7 @@ TEST_F(DirList, TheFlagsChooseWhatIsListedInTheClassicForms) {
          "games\\*.*",
          DDL_DIRECTORY,
          {"[..]", "chess.exe", "[deep]"}},
-        {"a drive and path in the spec", "c:\\games\\*.exe", DDL_READWRITE, {"chess.exe"}},
+        {"a drive and path in the pattern", "c:\\games\\*.exe", DDL_READWRITE, {"chess.exe"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
