@@ -1,11 +1,19 @@
 // Copy Files, Move Files and Delete Files, as the command table reaches them.
+#include "file_commands.h"
 #include "app_state.h"
 #include "quorvel_ids.h"
 #include "shell.h"
 
 void RunFileCommand(HWND mainWindow, WPARAM id) {
-    (void)id;
-    // The operations are not built yet: the selection test and its beep are all there is.
-    if (!AnyFileSelected(mainWindow))
+    // The three work on the selected files: without one the command table beeps.
+    if (!AnyFileSelected(mainWindow)) {
         MessageBeep(0);
+        return;
+    }
+    if (id == CMD_COPYFILES)
+        CopyFiles(mainWindow, 0);
+    else if (id == CMD_MOVEFILES)
+        CopyFiles(mainWindow, 1);
+    else if (id == CMD_DELETEFILES)
+        DeleteFiles(mainWindow);
 }

@@ -40,8 +40,8 @@ void FileListNotify(HWND mainWindow, WORD code);
 void SetStatusText(HWND hwnd, uint8_t beep, const char* text);
 void ClearStatusText(HWND hwnd);
 void ShowProgressBox(uint8_t show);
-// The count and byte total of the selected files, ending " bytes - Selected", on the status line.
-// Its place is with the copy command, which counts the same way; it lives here until then.
+// program/commands/selection_totals.cpp: the count and byte total of the selected files, ending
+// " bytes - Selected", on the status line; the file commands count the same way.
 void ShowSelectionTotals(HWND mainWindow);
 
 // current_directory.cpp: the current drive and directory. GetCurrentDir gives X:\PATH (X:\ for

@@ -45,29 +45,3 @@ void ShowProgressBox(uint8_t show) {
         UpdateWindow(MainWindow);
     }
 }
-
-void ShowSelectionTotals(HWND mainWindow) {
-    int16_t count = 0;
-    int64_t bytes = 0;
-    int16_t items = int16_t(SendDlgItemMessage(mainWindow, IDC_FILELIST, LB_GETCOUNT, 0, 0));
-    for (int16_t index = 0; index < items; index++) {
-        if (SendDlgItemMessage(mainWindow, IDC_FILELIST, LB_GETSEL, WPARAM(index), 0) <= 0)
-            continue;
-        // The names are relative to the source, which is the current directory.
-        char name[256] = "";
-        SendDlgItemMessage(mainWindow, IDC_FILELIST, LB_GETTEXT, WPARAM(index),
-                           reinterpret_cast<LPARAM>(name));
-        int16_t error = 0;
-        int64_t size = GETFILESIZE(name, &error);
-        if (error == 0)
-            bytes += size;
-        count++;
-    }
-    char text[256];
-    char number[32];
-    std::strcpy(text, INTTOBUF(number, count));
-    std::strcat(text, " file(s), ");
-    std::strcat(text, INTTOBUF(number, bytes));
-    std::strcat(text, " bytes - Selected");
-    SetStatusText(mainWindow, 0, text);
-}
