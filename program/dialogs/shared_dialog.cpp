@@ -25,7 +25,9 @@ void OpenDialog(HWND dialog) {
     char dirName[128] = "";
     char fileName[128] = "";
 
-    // 1. The path of FILEINFOBOX comes with its own steps.
+    // 1.
+    if (Has(dialog, IDC_INFO_PATH))
+        FillFileInfoPath(dialog);
     // 2.
     if (Has(dialog, IDC_OLD_DIRNAME)) {
         DlgDirSelect(mainWindow, dirName, IDC_DIRLIST);
@@ -65,7 +67,10 @@ void OpenDialog(HWND dialog) {
         }
         EnableOkForText(dialog, GetDlgItem(dialog, IDC_NAME_EDIT));
     }
-    // 6. The file's size, date, time and attributes come with their own steps.
+    // 6. They read the name back from 202, which step 3 filled.
+    if (Has(dialog, IDC_INFO_SIZE) || Has(dialog, IDC_INFO_DATE) || Has(dialog, IDC_INFO_TIME) ||
+        Has(dialog, IDC_ATTR_FIRST))
+        FillFileInfo(dialog);
     // 7.
     if (Has(dialog, IDC_CONFIRM_FILE_REPLACE)) {
         if (ConfirmFileReplace)
@@ -90,14 +95,21 @@ void OpenDialog(HWND dialog) {
             if (RunHistory[i][0] != '\0')
                 SendDlgItemMessage(dialog, IDC_RUN_COMBO, CB_ADDSTRING, 0, LPARAM(RunHistory[i]));
     }
-    // 11 and 12. System and drive information come with their own steps.
+    // 11.
+    if (Has(dialog, IDC_SYSINFO_TEXT))
+        FillSystemInfo(dialog);
+    // 12.
+    if (Has(dialog, IDC_DRIVE_LIST))
+        FillDriveInfo(dialog);
 }
 
 void AcceptDialog(HWND dialog) {
     // 1.
     if (Has(dialog, IDC_NAME_EDIT))
         GetDlgItemText(dialog, IDC_NAME_EDIT, DialogInput, 255);
-    // 2. The attributes of FILEINFOBOX come with their own steps.
+    // 2.
+    if (Has(dialog, IDC_ATTR_FIRST))
+        WriteFileAttributes(dialog);
     // 3. Every OK takes an entry of the ring, an empty line or a repeated one too.
     if (Has(dialog, IDC_RUN_COMBO)) {
         GetDlgItemText(dialog, IDC_RUN_COMBO, DialogInput, 255);

@@ -76,3 +76,23 @@ void RunTreeCommand(HWND mainWindow, WPARAM id); // tree_commands.cpp: copy and 
 BOOL SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 uint8_t OpenByAssociation(const char* name, int16_t show);
 int16_t CountWords(const char* text);
+
+// file_info.cpp: File Information. The path (control 200) is filled before the file's name, the
+// size, date, time and attribute boxes after it; OK writes the four boxes as the whole attribute
+// byte, leaving the outcome in ErrorCode.
+void FillFileInfoPath(HWND dialog);
+void FillFileInfo(HWND dialog);
+void WriteFileAttributes(HWND dialog);
+// system_info.cpp: System Information, and the names it gives a GetWinFlags word.
+void FillSystemInfo(HWND dialog);
+const char* WindowsModeName(DWORD flags);
+const char* ProcessorName(DWORD flags);
+const char* CoprocessorName(DWORD flags);
+// drive_info.cpp: Drive Information. ClusterBytes is a size or free space from the figures of
+// the free-space service; DriveInfoLine is one line of the list (a buffer of at least 96 bytes),
+// `other` the letter a substitute (media 7) stands for.
+extern const char MediaTypeNames[13][21];
+void FillDriveInfo(HWND dialog);
+int64_t ClusterBytes(WORD sectorsPerCluster, WORD bytesPerSector, uint64_t clusters);
+char* DriveInfoLine(char* line, char letter, int64_t size, int64_t freeBytes, uint8_t media,
+                    char other);
