@@ -290,6 +290,25 @@ TEST_F(NameCommandsTest, APatternRenameStopsAtTheFileThatFails) {
     EXPECT_FALSE(Exists("C:\\WORK\\C.BAK"));
 }
 
+TEST_F(NameCommandsTest, CancelInTheProgressBoxEndsAPatternRenameBeforeTheNextFile) {
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+        h_.file(std::string("C:\\WORK\\") + name, name);
+    Names after;
+    SelectFiles({"a.txt", "b.txt", "c.txt"});
+    Start('r');
+    Answer("*.bak");
+    // Clicked while the first file's turn is pumping messages: that file is still renamed.
+    When([] { return IsWindowVisible(StatusBox) != 0; },
+         [this] {
+             screen::CellPoint at = ProgramHarness::cell(IDCANCEL, 0, 0, StatusBox);
+             user().click(at.x, at.y);
+         });
+    Files(after);
+    Run();
+    EXPECT_EQ(after, (Names{"a.bak", "b.txt", "c.txt"}));
+    EXPECT_EQ(Content("C:\\WORK\\A.BAK"), "A.TXT");
+}
+
 TEST_F(NameCommandsTest, OneFileIsRenamedAsTypedOrLeftAloneWhenTheNameIsTheSame) {
     h_.file("C:\\WORK\\A.TXT", "a");
     std::string renamed, unchanged, caseOnly, cancelled;
