@@ -1,0 +1,350 @@
+// Copy Dir and Delete Dir through the whole program on temporary drives c: and d:, with real
+// trees, a scripted user who answers the questions and clicks Cancel, and the status line.
+#include "app_state.h"
+#include "program_harness.h"
+#include "quorvel_ids.h"
+
+#include "msdos.h"
+#include "user.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// -1 nothing there, else the DOS attributes of what is there.
+int Attributes(const std::string& dosPath) {
+    WORD attributes = 0;
+    return DosGetAttributes(dosPath.c_str(), &attributes) == 0 ? int(attributes) : -1;
+}
+
+bool IsDir(const std::string& dosPath) {
+    int a = Attributes(dosPath);
+    return a >= 0 && (a & 0x10) != 0;
+}
+
+std::string Content(const std::string& dosPath) {
+    std::string content;
+    WORD handle = 0;
+    if (DosOpenFile(dosPath.c_str(), 0, &handle) != 0)
+        return "<missing>";
+    char buffer[512];
+    WORD done = 0;
+    while (DosReadFile(handle, buffer, sizeof buffer, &done) == 0 && done > 0)
+        content.append(buffer, done);
+    DosCloseFile(handle);
+    return content;
+}
+
+bool Idle() {
+    return CommandBusy == 0 && IsWindowEnabled(MainWindow) && GetActiveWindow() == MainWindow;
+}
+
+bool Walking() {
+    return CommandBusy != 0 && IsWindowVisible(StatusBox);
+}
+
+// A message box is open: active, and neither the main window nor the progress box.
+bool BoxOpen() {
+    HWND active = GetActiveWindow();
+    return active && active != MainWindow && active != StatusBox;
+}
+
+std::string Caption(HWND window) {
+    char text[256] = "";
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+// What a message box showed, and who owned it.
+struct Box {
+    bool open = false;
+    std::string caption;
+    bool ownedByMain = false;
+    bool ownedByProgress = false;
+    bool showsText = false;
+};
+
+// The script is a chain of steps, each played once the program is in the state that it waits
+// for: a walk lets the user in at every entry, so a fixed script would act too early.
+class TreeCommandsTest : public ::testing::Test {
+  protected:
+    explicit TreeCommandsTest(const std::string& altDir = "D:\\BACK")
+        : h_("[windows]\n[Quorvel]\nUse Saved Dirs=1\nMain Dir=C:\\WORK\nAlt Dir=" + altDir +
+             "\n") {
+        h_.dir("C:\\WORK");
+        h_.dir("D:\\BACK");
+        h_.enter("C:\\WORK");
+    }
+
+    // Three levels, empty directories at two of them, and marked files at each.
+    void MakeTree() {
+        h_.file("C:\\WORK\\TREE\\A.TXT", "alpha");
+        h_.file("C:\\WORK\\TREE\\HID.TXT", "hidden");
+        h_.attributes("C:\\WORK\\TREE\\HID.TXT", 0x22);
+        h_.file("C:\\WORK\\TREE\\SUB\\SYS.TXT", "system");
+        h_.attributes("C:\\WORK\\TREE\\SUB\\SYS.TXT", 0x24);
+        h_.file("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT", "read-only");
+        h_.attributes("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT", 0x21);
+        h_.dir("C:\\WORK\\TREE\\EMPTY");
+        h_.dir("C:\\WORK\\TREE\\SUB\\VOID");
+    }
+
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void When(std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(ready), std::move(act)});
+    }
+    void Play(size_t at, int tries) {
+        if (at == steps_.size()) {
+            h_.closeWithAltF4();
+            return;
+        }
+        if (!steps_[at].ready() && tries < 5000) {
+            // A key that means nothing, so that the program runs on before the next look.
+            h_.user().key(VK_SHIFT).then([this, at, tries] { Play(at, tries + 1); });
+            return;
+        }
+        EXPECT_LT(tries, 5000) << "step " << at << " never became ready";
+        steps_[at].act();
+        h_.user().then([this, at] { Play(at + 1, 0); });
+    }
+    void Run() {
+        h_.user().then([this] { Play(0, 0); });
+        EXPECT_EQ(h_.run(), 0);
+        steps_.clear();
+    }
+
+    // The user picks an item of the directory list and presses the command's Alt key.
+    void Start(char key, const char* item = "[tree]") {
+        When(Idle, [this, key, item] {
+            SendDlgItemMessage(MainWindow, IDC_DIRLIST, LB_SELECTSTRING, WPARAM(-1), LPARAM(item));
+            h_.user().alt(key);
+        });
+    }
+    // Looks at the next message box, then answers it with `keys` (Enter: the default button).
+    void Answer(Box& box, const std::string& text, const char* keys = "\n") {
+        When(BoxOpen, [this, &box, text, keys] {
+            HWND window = GetActiveWindow();
+            box.open = true;
+            box.caption = Caption(window);
+            box.ownedByMain = GetParent(window) == MainWindow;
+            box.ownedByProgress = GetParent(window) == StatusBox;
+            box.showsText = h_.user().shows(text);
+            h_.user().type(keys);
+        });
+    }
+    void Click(const char* text) {
+        When(BoxOpen, [this, text] { h_.user().clickText(text); });
+    }
+    void CancelWalk() {
+        When(Walking, [this] { h_.user().clickText("Cancel"); });
+    }
+    // The status line once the command is over.
+    void Status(std::string& into) {
+        When(Idle, [&into] { into = ProgramHarness::text(IDC_STATUS); });
+    }
+
+    ProgramHarness h_;
+    std::vector<Step> steps_;
+    std::string status_ = "<not read>";
+};
+
+TEST_F(TreeCommandsTest, CopiesAThreeLevelTreeWithEmptyDirectoriesAndMarkedFiles) {
+    MakeTree();
+    Start('y');
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
+    for (const char* dir : {"", "\\SUB", "\\SUB\\DEEP", "\\EMPTY", "\\SUB\\VOID"})
+        EXPECT_TRUE(IsDir(std::string("D:\\BACK\\TREE") + dir)) << dir;
+    struct {
+        const char* name;
+        const char* content;
+    } files[] = {{"A.TXT", "alpha"},
+                 {"HID.TXT", "hidden"},
+                 {"SUB\\SYS.TXT", "system"},
+                 {"SUB\\DEEP\\RO.TXT", "read-only"}};
+    for (const auto& f : files) {
+        std::string copy = std::string("D:\\BACK\\TREE\\") + f.name;
+        EXPECT_EQ(Content(copy), f.content) << f.name;
+        EXPECT_EQ(Attributes(copy) & 0x07, 0) << f.name << ": the copy is an ordinary file";
+    }
+    EXPECT_EQ(Attributes("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT") & 0x01, 0x01);
+}
+
+TEST_F(TreeCommandsTest, DeletesAThreeLevelTreeWithHiddenAndSystemFilesAfterOk) {
+    MakeTree();
+    h_.attributes("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT", 0x20);
+    Box question;
+    std::vector<std::string> listed;
+    Start('e');
+    Answer(question, "This will delete all files and subdirectories.", "");
+    Click("OK");
+    Status(status_);
+    When(Idle, [&] { listed = ProgramHarness::items(IDC_DIRLIST); });
+    Run();
+    EXPECT_TRUE(question.showsText);
+    EXPECT_EQ(question.caption, "tree");
+    EXPECT_EQ(status_, "Deleted directory \"c:\\work\\tree\"");
+    EXPECT_EQ(Attributes("C:\\WORK\\TREE"), -1);
+    EXPECT_TRUE(IsDir("C:\\WORK"));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "[tree]"), 0);
+}
+
+TEST_F(TreeCommandsTest, DeleteAnsweredWithEnterOrCancelDeletesNothing) {
+    MakeTree();
+    Box enter;
+    Start('e');
+    Answer(enter, "Are you sure you want to do this?");
+    Start('e');
+    Click("Cancel");
+    Status(status_);
+    Run();
+    EXPECT_TRUE(enter.showsText);
+    EXPECT_EQ(status_, "");
+    EXPECT_EQ(Content("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT"), "read-only");
+    EXPECT_TRUE(IsDir("C:\\WORK\\TREE\\SUB\\VOID"));
+}
+
+TEST_F(TreeCommandsTest, AReadOnlyFileStopsTheDeleteWithItsNameAndTheRestStays) {
+    h_.file("C:\\WORK\\TREE\\SUB\\RO.TXT", "keep");
+    h_.attributes("C:\\WORK\\TREE\\SUB\\RO.TXT", 0x21);
+    Box denied;
+    Start('e');
+    Click("OK");
+    Answer(denied, "File or directory access denied");
+    Status(status_);
+    Run();
+    EXPECT_TRUE(denied.showsText);
+    EXPECT_EQ(denied.caption, "ro.txt");
+    EXPECT_TRUE(denied.ownedByMain);
+    EXPECT_EQ(status_, "");
+    EXPECT_EQ(Content("C:\\WORK\\TREE\\SUB\\RO.TXT"), "keep");
+}
+
+TEST_F(TreeCommandsTest, AnExistingDestinationDirectoryIsAskedAbout) {
+    struct Case {
+        const char* keys; // the answer
+        bool replaced;
+    } cases[] = {{"y", true}, {"n", false}, {"\n", false}};
+    for (const Case& c : cases) {
+        h_.file("C:\\WORK\\TREE\\A.TXT", "new");
+        h_.file("D:\\BACK\\TREE\\A.TXT", "old");
+        h_.file("D:\\BACK\\TREE\\OTHER.TXT", "other");
+        Box question;
+        Start('y');
+        Answer(question, "Do you want to replace it?", c.keys);
+        Status(status_);
+        Run();
+        EXPECT_TRUE(question.showsText) << c.keys;
+        EXPECT_EQ(question.caption, "d:\\back\\tree") << c.keys;
+        EXPECT_TRUE(question.ownedByMain) << c.keys;
+        EXPECT_EQ(Content("D:\\BACK\\TREE\\A.TXT"), c.replaced ? "new" : "old") << c.keys;
+        EXPECT_EQ(Content("D:\\BACK\\TREE\\OTHER.TXT"), "other") << c.keys;
+        EXPECT_EQ(status_,
+                  c.replaced ? "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"" : "")
+            << c.keys;
+    }
+}
+
+TEST_F(TreeCommandsTest, AFileOfTheNameIsAskedAboutAndThenReported) {
+    h_.file("C:\\WORK\\TREE\\A.TXT", "new");
+    h_.file("D:\\BACK\\TREE", "a file");
+    Box question, failure;
+    Start('y');
+    Answer(question, "Directory already exists.", "y");
+    Answer(failure, "");
+    Status(status_);
+    Run();
+    EXPECT_TRUE(question.showsText);
+    EXPECT_TRUE(failure.open);
+    EXPECT_EQ(failure.caption, "a.txt");
+    EXPECT_TRUE(failure.ownedByProgress);
+    EXPECT_EQ(status_, "");
+    EXPECT_EQ(Content("D:\\BACK\\TREE"), "a file");
+}
+
+TEST_F(TreeCommandsTest, CancelStopsEachWalkAndWhatIsDoneStays) {
+    constexpr int Files = 200;
+    for (int i = 0; i < Files; i++)
+        h_.file("C:\\WORK\\TREE\\F" + std::to_string(i) + ".TXT", "x");
+    auto count = [](const std::string& dir) {
+        int n = 0;
+        for (int i = 0; i < Files; i++)
+            n += Attributes(dir + "\\F" + std::to_string(i) + ".TXT") >= 0;
+        return n;
+    };
+    int copied = -1, left = -1;
+    std::string copyStatus, deleteStatus;
+    Start('y');
+    CancelWalk();
+    Status(copyStatus);
+    When(Idle, [&] { copied = count("D:\\BACK\\TREE"); });
+    Start('e');
+    Click("OK");
+    CancelWalk();
+    Status(deleteStatus);
+    When(Idle, [&] { left = count("C:\\WORK\\TREE"); });
+    Run();
+    EXPECT_TRUE(IsDir("D:\\BACK\\TREE"));
+    EXPECT_LT(copied, Files);
+    EXPECT_EQ(copyStatus, "");
+    EXPECT_GT(left, 0);
+    EXPECT_TRUE(IsDir("C:\\WORK\\TREE"));
+    EXPECT_EQ(deleteStatus, "");
+    EXPECT_EQ(h_.lastUser().missedClicks().size(), 0u);
+}
+
+TEST_F(TreeCommandsTest, ALinkToADirectoryGoesAndItsTargetStaysWhole) {
+    h_.file("C:\\KEEP\\SAFE.TXT", "safe");
+    h_.dir("C:\\KEEP\\INNER");
+    h_.file("C:\\WORK\\TREE\\A.TXT", "a");
+    ASSERT_EQ(symlink(h_.drives().host('c', "KEEP").c_str(),
+                      h_.drives().host('c', "WORK/TREE/LINK").c_str()),
+              0);
+    Start('e');
+    Click("OK");
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Deleted directory \"c:\\work\\tree\"");
+    EXPECT_EQ(Attributes("C:\\WORK\\TREE"), -1);
+    EXPECT_EQ(Content("C:\\KEEP\\SAFE.TXT"), "safe");
+    EXPECT_TRUE(IsDir("C:\\KEEP\\INNER"));
+}
+
+class OwnTreeTest : public TreeCommandsTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    OwnTreeTest() : TreeCommandsTest(GetParam()) {}
+};
+
+// The destination is the directory itself, lies inside it, or is its parent (the copy would be
+// the directory itself): refused before anything is made.
+TEST_P(OwnTreeTest, CopyIntoItsOwnTreeIsRefused) {
+    h_.file("C:\\WORK\\TREE\\A.TXT", "a");
+    h_.dir("C:\\WORK\\TREE\\SUB");
+    Box refused;
+    Start('y');
+    Answer(refused, "Source and destination cannot be the same");
+    Status(status_);
+    Run();
+    EXPECT_TRUE(refused.showsText);
+    EXPECT_EQ(refused.caption, "c:\\work\\tree");
+    EXPECT_TRUE(refused.ownedByMain);
+    EXPECT_EQ(status_, "");
+    EXPECT_EQ(Attributes("C:\\WORK\\TREE\\TREE"), -1);
+    EXPECT_EQ(Attributes("C:\\WORK\\TREE\\SUB\\TREE"), -1);
+    EXPECT_EQ(Content("C:\\WORK\\TREE\\A.TXT"), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, OwnTreeTest,
+                         ::testing::Values("C:\\WORK\\TREE", "C:\\WORK\\TREE\\SUB", "C:\\WORK"));
+
+} // namespace
