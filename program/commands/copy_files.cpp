@@ -65,11 +65,8 @@ void CopyFiles(HWND window, uint8_t move) {
             }
         }
         // 3.7
-        if (ErrorCode != 0 && answer != IDCANCEL) {
-            char message[256];
-            ERRORMESSAGE(message, 255, ErrorCode);
-            ShowMessageBox(StatusBox, message, name, MB_OK | MB_ICONINFORMATION);
-        }
+        if (ErrorCode != 0 && answer != IDCANCEL)
+            ShowFileError(name);
     }
     // 4.
     ShowProgressBox(0);

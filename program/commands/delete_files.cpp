@@ -43,11 +43,8 @@ void DeleteFiles(HWND window) {
                     bytes += size;
                 }
             }
-            if (ErrorCode != 0) {
-                char message[256];
-                ERRORMESSAGE(message, 255, ErrorCode);
-                ShowMessageBox(StatusBox, message, name, MB_OK | MB_ICONINFORMATION);
-            }
+            if (ErrorCode != 0)
+                ShowFileError(name);
         }
     }
     // 4.
