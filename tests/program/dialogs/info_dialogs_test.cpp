@@ -191,6 +191,29 @@ TEST_F(FileInfoTest, HiddenTakesTheFileOutOfTheListAtTheNextRefreshOnly) {
     EXPECT_EQ(afterRefresh, (Lines{"b.txt"}));
 }
 
+TEST_F(FileInfoTest, AFileGoneSinceTheListWasFilledShowsUnknownAndOkFailsQuietly) {
+    h_.file("C:\\WORK\\GONE.TXT", "g");
+    FileBox seen;
+    int16_t errorAfterOk = 0;
+    bool closed = false;
+    user().then([&] { std::remove(h_.drives().host('c', "WORK/GONE.TXT").c_str()); });
+    Open("gone.txt", &seen);
+    user().key(VK_RETURN);
+    user().then([&] {
+        errorAfterOk = ErrorCode;
+        closed = GetActiveWindow() == MainWindow;
+    });
+    Run();
+    EXPECT_EQ(seen.name, "gone.txt");
+    EXPECT_EQ(seen.size, "Unknown");
+    // The stamp 0 unpacked: year 1980, month 0, day 0, midnight.
+    EXPECT_EQ(seen.date, "00/00/80");
+    EXPECT_EQ(seen.time, "12:00:00 AM");
+    EXPECT_EQ(seen.boxes, (std::vector<UINT>{0, 0, 0, 0}));
+    EXPECT_NE(errorAfterOk, 0);
+    EXPECT_TRUE(closed);
+}
+
 // The date and time in the forms of [intl], from the WIN.INI the program starts with.
 TEST(FileInfoIntl, DateAndTimeFollowTheIntlSettings) {
     struct Case {
