@@ -369,7 +369,8 @@ class DriveInfoTest : public ::testing::Test {
 };
 
 TEST_F(DriveInfoTest, ListsDrivesInOrderWithRamDiskAndSubstituteAndLeavesOutMissingOnes) {
-    ASSERT_FALSE(ram_.empty());
+    if (ram_.empty())
+        GTEST_SKIP() << "no RAM filesystem at /dev/shm";
     h_.dir("C:\\SHARE");
     h_.drives().map('e', h_.drives().host('c', "SHARE"));
     h_.drives().map('f', h_.drives().home() + "/no-such-directory");
