@@ -1,0 +1,179 @@
+// Copy Dir and Delete Dir through the real commands, in the program running on the memory screen
+// with the progress box up, against cp -r and rm -r of the same tree on the same disk. The tree
+// has 1,000 directories (100 of them with 9 subdirectories each) holding 10,000 small files.
+// Measured, never asserted.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_state.h"
+#include "program_harness.h"
+#include "quorvel_ids.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int TopDirs = 100;
+constexpr int SubDirs = 9;
+constexpr int FilesPerDir = 10;
+
+void MakeTree(const fs::path& root) {
+    char text[64];
+    auto fill = [&](const fs::path& dir) {
+        fs::create_directories(dir);
+        for (int f = 0; f < FilesPerDir; f++) {
+            std::snprintf(text, sizeof text, "f%d.txt", f);
+            std::ofstream(dir / text) << "small file " << dir.string() << " " << f << "\n";
+        }
+    };
+    for (int d = 0; d < TopDirs; d++) {
+        std::snprintf(text, sizeof text, "d%03d", d);
+        fs::path top = root / text;
+        fill(top);
+        for (int s = 0; s < SubDirs; s++)
+            fill(top / ("s" + std::to_string(s)));
+    }
+}
+
+size_t CountFiles(const fs::path& root) {
+    size_t n = 0;
+    if (fs::is_directory(root))
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            n += entry.is_regular_file();
+    return n;
+}
+
+int Run(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct CommandRun {
+    double seconds = 0;
+    bool boxShown = false;
+    std::string status;
+};
+
+// Selects [tree], starts the command by its Alt key, and until it has ended presses a key that
+// means nothing, so that the program runs on between looks; then `next`.
+void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_point& start,
+             std::function<void()> next) {
+    program.user().then([&, key, next] {
+        SendDlgItemMessage(MainWindow, IDC_DIRLIST, LB_SELECTSTRING, WPARAM(-1), LPARAM("[tree]"));
+        start = Clock::now();
+        program.user().alt(key);
+        auto check = std::make_shared<std::function<void()>>();
+        *check = [&, check, next] {
+            if (CommandBusy) {
+                if (IsWindowVisible(StatusBox))
+                    run.boxShown = true;
+                program.user().key(VK_SHIFT).then(*check);
+                return;
+            }
+            run.seconds = Seconds(start);
+            run.status = ProgramHarness::text(IDC_STATUS);
+            next();
+        };
+        program.user().then(*check);
+    });
+}
+
+struct Round {
+    double cp = 0, rm = 0;
+    CommandRun copy, remove;
+    size_t copiedFiles = 0, leftFiles = 0;
+};
+
+Round OneRound() {
+    Round round;
+    ProgramHarness program("[windows]\n[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=C:\\DST\n"
+                           "Confirm Dir Delete=0\n");
+    program.dir("C:\\SRC");
+    program.dir("C:\\DST");
+    program.dir("C:\\CP");
+    program.enter("C:\\SRC");
+    const fs::path source = program.drives().host('c', "SRC") + "/tree";
+    const fs::path cpTarget = program.drives().host('c', "CP") + "/tree";
+    MakeTree(source);
+    sync();
+    Clock::time_point start = Clock::now();
+    if (Run({"cp", "-r", source.string(), cpTarget.string()}) != 0)
+        return round;
+    round.cp = Seconds(start);
+    sync();
+    start = Clock::now();
+    if (Run({"rm", "-r", cpTarget.string()}) != 0)
+        return round;
+    round.rm = Seconds(start);
+    sync();
+    Command(program, 'y', round.copy, start, [&] {
+        round.copiedFiles = CountFiles(program.drives().host('c', "DST") + "/tree");
+        sync();
+        Command(program, 'e', round.remove, start, [&] {
+            round.leftFiles = CountFiles(source);
+            program.closeWithAltF4();
+        });
+    });
+    program.run();
+    return round;
+}
+
+} // namespace
+
+int main() {
+    const size_t files = size_t(TopDirs) * (SubDirs + 1) * FilesPerDir;
+    const int rounds = 3;
+    std::printf("a tree of %zu files in %d directories, %d rounds\n", files,
+                TopDirs * (SubDirs + 1), rounds);
+    double cp = 1e30, rm = 1e30, copy = 1e30, remove = 1e30;
+    Round last;
+    for (int i = 0; i < rounds; i++) {
+        last = OneRound();
+        if (last.cp <= 0 || last.rm <= 0 || last.copiedFiles != files || last.leftFiles != 0 ||
+            last.copy.seconds <= 0 || last.remove.seconds <= 0) {
+            std::printf("a run failed: %zu files copied, %zu left; status lines: %s / %s\n",
+                        last.copiedFiles, last.leftFiles, last.copy.status.c_str(),
+                        last.remove.status.c_str());
+            return 1;
+        }
+        cp = std::min(cp, last.cp);
+        rm = std::min(rm, last.rm);
+        copy = std::min(copy, last.copy.seconds);
+        remove = std::min(remove, last.remove.seconds);
+    }
+    std::printf("cp -r:      %8.3f s\n", cp);
+    std::printf("Copy Dir:   %8.3f s  (progress box shown: %s)\n", copy,
+                last.copy.boxShown ? "yes" : "no");
+    std::printf("rm -r:      %8.3f s\n", rm);
+    std::printf("Delete Dir: %8.3f s  (progress box shown: %s)\n", remove,
+                last.remove.boxShown ? "yes" : "no");
+    std::printf("Copy Dir against cp -r: %.2fx (goal <= 1.30)\n", copy / cp);
+    std::printf("Delete Dir against rm -r: %.2fx (goal <= 1.30)\n", remove / rm);
+    return 0;
+}
