@@ -348,6 +348,17 @@ void AssignNames(DirView* view) {
 }
 
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error) {
+    auto& cache = Cache();
+    int64_t now = Now();
+    // A view still good is found with one stat: every path lookup passes here once for each of
+    // its directories, and the tree commands make tens of thousands of lookups.
+    if (auto it = cache.find(hostDir); it != cache.end()) {
+        struct stat quick;
+        const CachedView& c = it->second;
+        if (stat(hostDir.c_str(), &quick) == 0 && S_ISDIR(quick.st_mode) &&
+            c.stamp == StampOf(quick) && (c.trusted || now < c.readAt + TrustMarginNs))
+            return c.view;
+    }
     int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         *error = errno;
@@ -359,8 +370,6 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         close(fd);
         return nullptr;
     }
-    auto& cache = Cache();
-    int64_t now = Now();
     if (auto it = cache.find(hostDir); it != cache.end()) {
         const CachedView& c = it->second;
         if (c.stamp == StampOf(st) && (c.trusted || now < c.readAt + TrustMarginNs)) {
