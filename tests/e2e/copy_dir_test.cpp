@@ -1,33 +1,22 @@
 // Copy Dir with the real binary in a real terminal: the user picks a directory with the mouse,
 // presses Alt+Y, and the whole tree, empty directories included, is in the destination.
+#include "program_drives.h"
 #include "tmux_session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ProgramDrives;
+using e2e::ReadFile;
 using e2e::TmuxSession;
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using e2e::WriteFile;
 
 // Every entry below a directory, by its lower-case relative path: a file's content, or "/" for
 // a directory. The drive's names need not keep their case on the host.
@@ -47,23 +36,17 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 TEST(CopyDirInTmux, TheTreeArrivesWholeAndTheStatusLineSaysSo) {
     if (!TmuxSession::available())
         GTEST_SKIP() << "tmux is not installed";
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    char pattern[] = "/tmp/quorvel-e2e-copydir-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    fs::path base = pattern;
-    fs::create_directories(base / "home/dosdevices");
-    fs::create_symlink("../drive_c", base / "home/dosdevices/c:");
-    fs::create_symlink(base / "data", base / "home/dosdevices/d:");
-    WriteFile(base / "home/drive_c/WINDOWS/WIN.INI",
+    ProgramDrives drives("copydir");
+    fs::path data = drives.data();
+    WriteFile(drives.winIni(),
               "[windows]\n[Quorvel]\nUse Saved Dirs=1\nMain Dir=D:\\WORK\nAlt Dir=D:\\BACK\n");
-    WriteFile(base / "data/work/tree/a.txt", "alpha\n");
-    WriteFile(base / "data/work/tree/sub/b.txt", "beta\n");
-    WriteFile(base / "data/work/tree/sub/deep/c.txt", "gamma\n");
-    fs::create_directories(base / "data/work/tree/empty");
-    fs::create_directories(base / "data/back");
-    ::setenv("QUORVEL_HOME", (base / "home").c_str(), 1);
+    WriteFile(data / "work/tree/a.txt", "alpha\n");
+    WriteFile(data / "work/tree/sub/b.txt", "beta\n");
+    WriteFile(data / "work/tree/sub/deep/c.txt", "gamma\n");
+    fs::create_directories(data / "work/tree/empty");
+    fs::create_directories(data / "back");
     {
-        TmuxSession session({"env", "-C", (base / "data").string(), QUORVEL_BINARY}, 80, 24);
+        TmuxSession session(drives.command(QUORVEL_BINARY), 80, 24);
         ASSERT_TRUE(session.waitFor("[tree]")) << session.capture();
         auto tree = session.find("[tree]");
         ASSERT_TRUE(tree);
@@ -74,10 +57,9 @@ TEST(CopyDirInTmux, TheTreeArrivesWholeAndTheStatusLineSaysSo) {
         session.keys({"M-F4"});
         EXPECT_EQ(session.exitStatus(), 0) << session.capture();
     }
-    auto source = Tree(base / "data/work/tree");
+    auto source = Tree(data / "work/tree");
     EXPECT_EQ(source.size(), 6u);
-    EXPECT_EQ(Tree(base / "data/back/tree"), source);
-    fs::remove_all(base);
+    EXPECT_EQ(Tree(data / "back/tree"), source);
 }
 
 } // namespace
