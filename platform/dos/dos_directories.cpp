@@ -108,7 +108,7 @@ int16_t DosRemoveDirectory(const char* path) {
             continue;
         std::vector<std::string> names;
         std::string text;
-        EffectiveCurrentDir(drive, &names, &text);
+        EffectiveCurrentDirBelow(drive, root, &names, &text);
         if (JoinHost(root, names) == where.hostPath)
             return DOSERR_CURRENT_DIRECTORY;
     }

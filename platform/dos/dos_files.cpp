@@ -44,7 +44,7 @@ bool HoldsACurrentDirectory(const std::string& hostDir) {
             continue;
         std::vector<std::string> names;
         std::string text;
-        EffectiveCurrentDir(drive, &names, &text);
+        EffectiveCurrentDirBelow(drive, root, &names, &text);
         std::string current = JoinHost(root, names);
         if (current == hostDir || current.rfind(hostDir + "/", 0) == 0)
             return true;

@@ -61,7 +61,7 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     } else {
         std::vector<std::string> hostNames;
         std::string dosText;
-        EffectiveCurrentDir(drive, &hostNames, &dosText);
+        EffectiveCurrentDirBelow(drive, root, &hostNames, &dosText);
         size_t at = 0;
         for (const std::string& name : hostNames) {
             size_t end = dosText.find('\\', at);

@@ -180,9 +180,17 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& na
 void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText) {
     hostNames->clear();
     dosText->clear();
-    std::string dir;
-    if (DriveRoot(drive, &dir) != 0)
+    std::string root;
+    if (DriveRoot(drive, &root) != 0)
         return;
+    EffectiveCurrentDirBelow(drive, root, hostNames, dosText);
+}
+
+void EffectiveCurrentDirBelow(int drive, const std::string& root,
+                              std::vector<std::string>* hostNames, std::string* dosText) {
+    hostNames->clear();
+    dosText->clear();
+    std::string dir = root;
     for (const std::string& name : Dos().currentDir[drive]) {
         int error = 0;
         auto view = GetDirView(dir, hostNames->empty(), &error);
@@ -190,9 +198,13 @@ void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::st
         if (!entry)
             break;
         std::string next = JoinHost(dir, name);
-        struct stat st;
-        if (lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            break;
+        // The parent's view is fresh, so its entry's type is the entry's type now: only an
+        // entry of unknown type needs a look of its own.
+        if (entry->type != DT_DIR) {
+            struct stat st;
+            if (entry->type != DT_UNKNOWN || lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                break;
+        }
         std::string text = (dosText->empty() ? "" : *dosText + "\\") + FcbText(entry->fcb);
         if (text.size() > MaxCurrentDirLength)
             break;

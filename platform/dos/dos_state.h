@@ -44,6 +44,9 @@ std::string JoinHost(const std::string& dir, const std::string& name);
 // A drive's current directory as it stands now: the nearest existing ancestor of the one set,
 // as host names and as DOS text without drive and leading backslash.
 void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText);
+// The same below a root that DriveRoot has just given, so that it is not checked twice.
+void EffectiveCurrentDirBelow(int drive, const std::string& root,
+                              std::vector<std::string>* hostNames, std::string* dosText);
 
 // The longest text a current directory may have (the 64-byte buffer of 47h, less the null).
 constexpr size_t MaxCurrentDirLength = 63;

@@ -162,6 +162,20 @@ TEST(DosDirectories, MakeChangeRemoveAndTheCurrentDirectoryOfEachDrive) {
     ASSERT_EQ(DosCreateFile("C:new.txt", 0, &handle), 0);
     DosCloseFile(handle);
     EXPECT_TRUE(HostExists(drives.host('c', "A/new.txt"))) << "relative names follow it";
+
+    // One replaced by a link to a directory, or by a file, is gone as well.
+    for (bool link : {true, false}) {
+        ASSERT_EQ(DosMakeDirectory("C:\\A\\L"), 0);
+        ASSERT_EQ(DosChangeDirectory("C:\\A\\L"), 0);
+        ASSERT_EQ(CurrentDirectory(3), "A\\L");
+        ASSERT_EQ(rmdir(drives.host('c', "A/L").c_str()), 0);
+        if (link)
+            ASSERT_EQ(symlink(drives.host('c', "").c_str(), drives.host('c', "A/L").c_str()), 0);
+        else
+            drives.write('c', "A/L", "f");
+        EXPECT_EQ(CurrentDirectory(3), "A") << (link ? "a link" : "a file");
+        ASSERT_EQ(unlink(drives.host('c', "A/L").c_str()), 0);
+    }
 }
 
 TEST(DosDirectories, ACurrentDirectoryHasAtMostSixtyThreeCharacters) {
