@@ -1,6 +1,7 @@
 // Copy Files of one large file through the real command, in the program running on the memory
 // screen with the progress box up, against cp of the same file on the same disk. Measured, never
 // asserted.
+#include "../support/host_tools.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,23 +43,6 @@ void MakeSource(const std::string& path, int64_t size) {
     std::fclose(file);
 }
 
-int Run(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 struct CopyRun {
     double seconds = 0;
     bool boxShown = false;
@@ -74,7 +58,7 @@ void AwaitEnd(ProgramHarness& program, CopyRun& run, Clock::time_point& start) {
         program.user().key(VK_SHIFT).then([&] { AwaitEnd(program, run, start); });
         return;
     }
-    run.seconds = Seconds(start);
+    run.seconds = bench::Seconds(start);
     run.status = ProgramHarness::text(IDC_STATUS);
     program.closeWithAltF4();
 }
@@ -91,9 +75,9 @@ CopyRun OneRound(int64_t size, double& cpSeconds) {
     CopyRun run;
     sync();
     Clock::time_point start = Clock::now();
-    if (Run({"cp", source, copied}) != 0)
+    if (bench::RunHostTool({"cp", source, copied}) != 0)
         return run;
-    cpSeconds = Seconds(start);
+    cpSeconds = bench::Seconds(start);
     std::filesystem::remove(copied);
     sync();
     program.user().then([&] {

@@ -1,6 +1,7 @@
 // COPYFILE of a large file against cp of the same file on the same disk: throughput of each,
 // their ratio, the process's peak memory, and how often the copy yielded. Measured, never
 // asserted.
+#include "../support/host_tools.h"
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -72,25 +73,6 @@ bool HostLoopCopy(const std::string& from, const std::string& to) {
     return ok;
 }
 
-int Run(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 } // namespace
 
 // Every FULLYIELD ends with one look at an empty queue; counting those counts the yields. This
@@ -127,11 +109,11 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; round++) {
         sync();
         auto start = std::chrono::steady_clock::now();
-        if (Run({"cp", source, copied}) != 0) {
+        if (bench::RunHostTool({"cp", source, copied}) != 0) {
             std::printf("cp failed\n");
             return 1;
         }
-        bestCp = std::min(bestCp, Seconds(start));
+        bestCp = std::min(bestCp, bench::Seconds(start));
         std::filesystem::remove(copied);
 
         sync();
@@ -140,14 +122,14 @@ int main(int argc, char** argv) {
             std::printf("the read/write loop failed\n");
             return 1;
         }
-        bestLoop = std::min(bestLoop, Seconds(start));
+        bestLoop = std::min(bestLoop, bench::Seconds(start));
         std::filesystem::remove(copied);
 
         sync();
         EmptyPeeks = 0;
         start = std::chrono::steady_clock::now();
         int16_t result = COPYFILE("source.dat", "copy.dat");
-        bestCopy = std::min(bestCopy, Seconds(start));
+        bestCopy = std::min(bestCopy, bench::Seconds(start));
         yields = EmptyPeeks;
         if (result != 0 || std::filesystem::file_size(copied) != uint64_t(size)) {
             std::printf("COPYFILE failed with %d\n", result);

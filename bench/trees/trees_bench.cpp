@@ -2,6 +2,7 @@
 // with the progress box up, against cp -r and rm -r of the same tree on the same disk. The tree
 // has 1,000 directories (100 of them with 9 subdirectories each) holding 10,000 small files.
 // Measured, never asserted.
+#include "../support/host_tools.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,23 +58,6 @@ size_t CountFiles(const fs::path& root) {
     return n;
 }
 
-int Run(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 struct CommandRun {
     double seconds = 0;
     bool boxShown = false;
@@ -96,7 +80,7 @@ void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_poi
                 program.user().key(VK_SHIFT).then(*check);
                 return;
             }
-            run.seconds = Seconds(start);
+            run.seconds = bench::Seconds(start);
             run.status = ProgramHarness::text(IDC_STATUS);
             next();
         };
@@ -123,14 +107,14 @@ Round OneRound() {
     MakeTree(source);
     sync();
     Clock::time_point start = Clock::now();
-    if (Run({"cp", "-r", source.string(), cpTarget.string()}) != 0)
+    if (bench::RunHostTool({"cp", "-r", source.string(), cpTarget.string()}) != 0)
         return round;
-    round.cp = Seconds(start);
+    round.cp = bench::Seconds(start);
     sync();
     start = Clock::now();
-    if (Run({"rm", "-r", cpTarget.string()}) != 0)
+    if (bench::RunHostTool({"rm", "-r", cpTarget.string()}) != 0)
         return round;
-    round.rm = Seconds(start);
+    round.rm = bench::Seconds(start);
     sync();
     Command(program, 'y', round.copy, start, [&] {
         round.copiedFiles = CountFiles(program.drives().host('c', "DST") + "/tree");
