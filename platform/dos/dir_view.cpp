@@ -1,6 +1,8 @@
 // Reading a host directory into its 8.3 view, and the cache of views.
 //
-// A cached view is used while the directory's stamps (device, inode, modification and change
+// A cached view of a watched directory is used until the host tells of a change to it (the
+// kernel's word comes as the change is made, so it is taken before each look). A view of a
+// directory that cannot be watched is used while the directory's stamps (device, inode, modification and change
 // times) are as recorded, and either they were already a second old when the directory was
 // read, or it was read less than a second ago. A host filesystem's clock may tick coarsely, so
 // a change in the same tick as the reading can leave the stamps alone; such a change is seen
@@ -8,6 +10,8 @@
 // the cached view at once. Network filesystems are never cached.
 #include "dos/dir_view.h"
 
+#include "dos/dir_watch.h"
+#include "dos/dos_state.h"
 #include "dos/parallel_for.h"
 
 #include <algorithm>
@@ -27,6 +31,7 @@ namespace {
 
 constexpr int MaxAliasLevel = 16;
 constexpr size_t MaxCachedViews = 256;
+constexpr size_t MaxWatches = 1024;
 constexpr int64_t TrustMarginNs = 1'000'000'000;
 
 int64_t Nanoseconds(const timespec& t) {
@@ -56,6 +61,7 @@ struct CachedView {
     Stamp stamp;
     int64_t readAt = 0; // when the directory itself was last read
     bool trusted = false;
+    bool watched = false; // good until the host tells of a change
 };
 
 std::unordered_map<std::string, CachedView>& Cache() {
@@ -149,8 +155,11 @@ DirView* Writable(CachedView& cached) {
     return cached.view.get();
 }
 
-// After our own change: the new stamps, so that the view stays in use.
+// After our own change: the new stamps, so that the view stays in use. A watched view needs
+// none: the word of our change agrees with it.
 void Restamp(const std::string& hostDir, CachedView& cached) {
+    if (cached.watched)
+        return;
     struct stat st;
     if (stat(hostDir.c_str(), &st) != 0) {
         Cache().erase(hostDir);
@@ -160,7 +169,64 @@ void Restamp(const std::string& hostDir, CachedView& cached) {
     cached.trusted = false;
 }
 
+// Drops the views of a directory and of every directory below it.
+void DropFrom(const std::string& hostDir) {
+    std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
+    std::erase_if(Cache(), [&](const auto& item) {
+        return item.first == hostDir || item.first.compare(0, prefix.size(), prefix) == 0;
+    });
+}
+
+void DropAll() {
+    Cache().clear();
+    UnwatchAll();
+    DoubtDriveRoots();
+}
+
+// One piece of the host's word. Our own changes come back this way too, after the view has
+// taken them: word that agrees with the view changes nothing, and any other drops it.
+void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) {
+    switch (kind) {
+    case DirEventKind::Lost:
+        DropAll();
+        return;
+    case DirEventKind::DirGone:
+        DropFrom(hostDir);
+        DoubtDriveRoots(hostDir);
+        return;
+    case DirEventKind::EntryAdded:
+    case DirEventKind::EntryRemoved: {
+        auto it = Cache().find(hostDir);
+        if (it == Cache().end() || !it->second.watched)
+            return;
+        bool listed = it->second.view->FindHost(name) != nullptr;
+        if (listed != (kind == DirEventKind::EntryAdded))
+            Cache().erase(it);
+        return;
+    }
+    }
+}
+
+int lookDepth = 0;
+bool caughtUpInLook = false;
+
 } // namespace
+
+void CatchUpWithHost() {
+    if (lookDepth > 0 && caughtUpInLook)
+        return;
+    TakeDirEvents(Heed);
+    caughtUpInLook = lookDepth > 0;
+}
+
+HostLook::HostLook() {
+    if (lookDepth++ == 0)
+        caughtUpInLook = false;
+}
+
+HostLook::~HostLook() {
+    --lookDepth;
+}
 
 void ForgetHostIndex(DirView& view) {
     view.byHost_.clear();
@@ -348,13 +414,15 @@ void AssignNames(DirView* view) {
 }
 
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error) {
+    CatchUpWithHost();
     auto& cache = Cache();
     int64_t now = Now();
-    // A view still good is found with one stat: every path lookup passes here once for each of
-    // its directories, and the tree commands make tens of thousands of lookups.
     if (auto it = cache.find(hostDir); it != cache.end()) {
-        struct stat quick;
         const CachedView& c = it->second;
+        if (c.watched)
+            return c.view;
+        // Unwatched, a view still good is found with one stat.
+        struct stat quick;
         if (stat(hostDir.c_str(), &quick) == 0 && S_ISDIR(quick.st_mode) &&
             c.stamp == StampOf(quick) && (c.trusted || now < c.readAt + TrustMarginNs))
             return c.view;
@@ -378,6 +446,17 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         }
         cache.erase(it);
     }
+    bool network = IsNetworkFilesystem(fd);
+    if (!network && (cache.size() >= MaxCachedViews || WatchCount() >= MaxWatches))
+        DropAll();
+    // Watched before it is read, so that no change falls between; and only when the path
+    // still leads to the directory opened.
+    bool watched = false;
+    if (!network && WatchDirectory(hostDir)) {
+        struct stat again;
+        watched = stat(hostDir.c_str(), &again) == 0 && again.st_dev == st.st_dev &&
+                  again.st_ino == st.st_ino;
+    }
 
     DIR* dir = fdopendir(fd);
     if (!dir) {
@@ -399,16 +478,13 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
             continue;
         view->entries.push_back(ViewEntry{name, {}, type, -1, false});
     }
-    bool network = IsNetworkFilesystem(fd);
     closedir(dir);
     AssignNames(view.get());
 
     if (!network) {
-        if (cache.size() >= MaxCachedViews)
-            cache.clear();
         Stamp stamp = StampOf(st);
         bool trusted = std::max(stamp.modified, stamp.changed) < now - TrustMarginNs;
-        cache[hostDir] = CachedView{view, stamp, now, trusted};
+        cache[hostDir] = CachedView{view, stamp, now, trusted, watched};
     }
     return view;
 }
@@ -491,7 +567,7 @@ void InvalidateDirView(const std::string& hostDir) {
 }
 
 void ClearDirViews() {
-    Cache().clear();
+    DropAll();
     Changes& c = OwnChanges();
     c.latest.clear();
     c.floor = ++c.epoch;

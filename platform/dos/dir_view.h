@@ -46,6 +46,19 @@ struct DirView {
 // entries and puts the rest in name order.
 void AssignNames(DirView* view);
 
+// Takes the host's word of changes made by others since the last look, and drops the views it
+// makes stale. GetDirView and DriveRoot do this themselves.
+void CatchUpWithHost();
+// Within one of these the host's word is taken once, at the first look: for a service call that
+// looks at several directories in a row.
+class HostLook {
+  public:
+    HostLook();
+    ~HostLook();
+    HostLook(const HostLook&) = delete;
+    HostLook& operator=(const HostLook&) = delete;
+};
+
 // The view of a host directory, or null with errno in *error. `driveRoot` hides the root's
 // own files (the volume label).
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error);

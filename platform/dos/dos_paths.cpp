@@ -37,6 +37,7 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     *out = ResolvedPath();
     if (!path || !*path)
         return DOSERR_PATH_NOT_FOUND;
+    HostLook look;
     State& state = Dos();
     const char* p = path;
     int drive = state.defaultDrive;

@@ -2,6 +2,7 @@
 #include "dos/dos_state.h"
 
 #include "dos/dir_view.h"
+#include "dos/dir_watch.h"
 #include "dos/dos_search.h"
 #include "dos/faults.h"
 #include "dos/file_handles.h"
@@ -89,6 +90,20 @@ bool NamesBelow(const std::string& root, const std::string& path, std::vector<st
     return true;
 }
 
+// The root stays as it is while neither it nor any directory above it is removed, renamed or
+// made unreadable; the watches tell of each.
+bool WatchRootAndAncestors(const std::string& root) {
+    std::string path = root;
+    while (true) {
+        if (!WatchDirectoryItself(path))
+            return false;
+        if (path == "/")
+            return true;
+        size_t slash = path.rfind('/');
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+}
+
 std::unique_ptr<State> SetUp() {
     auto state = std::make_unique<State>();
     state->home = QuorvelHome();
@@ -156,12 +171,25 @@ int16_t DriveRoot(int drive, std::string* root) {
     if (drive < 0 || drive >= DriveCount || !state.drives[drive].mapped)
         return DOSERR_INVALID_DRIVE;
     Drive& d = state.drives[drive];
-    if (d.root.empty() || access(d.root.c_str(), R_OK | X_OK) != 0)
-        d.root = CanonicalDirectory(d.link);
-    if (d.root.empty())
-        return DOSERR_NOT_READY;
+    CatchUpWithHost();
+    if (!d.verified || d.root.empty()) {
+        if (d.root.empty() || access(d.root.c_str(), R_OK | X_OK) != 0)
+            d.root = CanonicalDirectory(d.link);
+        if (d.root.empty())
+            return DOSERR_NOT_READY;
+        d.verified = WatchRootAndAncestors(d.root);
+    }
     *root = d.root;
     return 0;
+}
+
+void DoubtDriveRoots(const std::string& hostDir) {
+    if (!current)
+        return;
+    std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
+    for (Drive& d : current->drives)
+        if (hostDir.empty() || d.root == hostDir || d.root.compare(0, prefix.size(), prefix) == 0)
+            d.verified = false;
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {

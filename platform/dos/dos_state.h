@@ -17,6 +17,7 @@ struct Drive {
     bool mapped = false;
     std::string link; // the entry in dosdevices/
     std::string root; // the canonical host directory; empty while the drive is not ready
+    bool verified = false; // the root and its ancestors are watched and nothing has happened
 };
 
 struct State {
@@ -36,6 +37,9 @@ State& Dos();
 // The host root of a mapped drive (0 = A), looked up again when the drive was not ready; 15 for
 // a drive that is not mapped, 21 for one whose host directory is missing or unreadable.
 int16_t DriveRoot(int drive, std::string* root);
+// Something happened to a watched directory: each root at or below it (every root when it is
+// empty) is looked at again on its next use.
+void DoubtDriveRoots(const std::string& hostDir = std::string());
 
 // A host path below a root: root + "/" + the names.
 std::string JoinHost(const std::string& root, const std::vector<std::string>& names);

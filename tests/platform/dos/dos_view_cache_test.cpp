@@ -91,3 +91,39 @@ TEST(DirViewCache, ChangesMadeByOthersAreSeen) {
         EXPECT_EQ(ListNames((std::string("C:\\") + dir + "\\B.TXT").c_str(), 0).size(), 0u) << dir;
     }
 }
+
+TEST(DirViewCache, ChangesAboveACachedViewAreSeen) {
+    TempDrives drives;
+    drives.write('c', "top/mid/a.txt", "a");
+    EXPECT_EQ(ListNames("C:\\TOP\\MID\\*.*", 0), (std::vector<std::string>{"A.TXT"}));
+    // The directory above is renamed and another made in its place: the old views below it
+    // must not answer for the new path.
+    ASSERT_EQ(rename(drives.host('c', "top").c_str(), drives.host('c', "old").c_str()), 0);
+    drives.write('c', "top/mid/b.txt", "b");
+    EXPECT_EQ(ListNames("C:\\TOP\\MID\\*.*", 0), (std::vector<std::string>{"B.TXT"}));
+    EXPECT_EQ(ListNames("C:\\OLD\\MID\\*.*", 0), (std::vector<std::string>{"A.TXT"}));
+    // A directory that became a file is no directory any more.
+    ASSERT_EQ(unlink(drives.host('c', "top/mid/b.txt").c_str()), 0);
+    ASSERT_EQ(rmdir(drives.host('c', "top/mid").c_str()), 0);
+    drives.write('c', "top/mid", "now a file");
+    int16_t first = 0;
+    EXPECT_TRUE(ListNames("C:\\TOP\\MID\\*.*", 0, &first).empty());
+    EXPECT_EQ(first, 3);
+}
+
+TEST(DirViewCache, ADriveWhoseRootGoesAwayIsNotReady) {
+    TempDrives drives;
+    drives.write('c', "outer/inner/a.txt", "a");
+    drives.map('n', drives.host('c', "outer/inner"));
+    WORD attributes = 0;
+    EXPECT_EQ(ListNames("N:\\*.*", 0), (std::vector<std::string>{"A.TXT"}));
+    // Renaming a directory above the root takes the root away too.
+    ASSERT_EQ(rename(drives.host('c', "outer").c_str(), drives.host('c', "moved").c_str()), 0);
+    EXPECT_EQ(DosGetAttributes("N:\\A.TXT", &attributes), 21);
+    ASSERT_EQ(rename(drives.host('c', "moved").c_str(), drives.host('c', "outer").c_str()), 0);
+    EXPECT_EQ(DosGetAttributes("N:\\A.TXT", &attributes), 0);
+    // So does removing the root itself.
+    ASSERT_EQ(unlink(drives.host('c', "outer/inner/a.txt").c_str()), 0);
+    ASSERT_EQ(rmdir(drives.host('c', "outer/inner").c_str()), 0);
+    EXPECT_EQ(DosGetAttributes("N:\\", &attributes), 21);
+}
