@@ -4,6 +4,7 @@
 // Measured, never asserted.
 #include "../support/host_tools.h"
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,8 +46,10 @@ void MakeTree(const fs::path& root) {
         std::snprintf(text, sizeof text, "d%03d", d);
         fs::path top = root / text;
         fill(top);
-        for (int s = 0; s < SubDirs; s++)
-            fill(top / ("s" + std::to_string(s)));
+        for (int s = 0; s < SubDirs; s++) {
+            std::snprintf(text, sizeof text, "s%d", s);
+            fill(top / text);
+        }
     }
 }
 
@@ -58,8 +61,23 @@ size_t CountFiles(const fs::path& root) {
     return n;
 }
 
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double UserSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
+}
+
 struct CommandRun {
     double seconds = 0;
+    double cpu = 0;     // user and system time of the program
+    double cpuUser = 0; // of which in user space
     bool boxShown = false;
     std::string status;
 };
@@ -71,6 +89,8 @@ void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_poi
     program.user().then([&, key, next] {
         SendDlgItemMessage(MainWindow, IDC_DIRLIST, LB_SELECTSTRING, WPARAM(-1), LPARAM("[tree]"));
         start = Clock::now();
+        run.cpu = CpuSeconds(RUSAGE_SELF);
+        run.cpuUser = UserSeconds();
         program.user().alt(key);
         auto check = std::make_shared<std::function<void()>>();
         *check = [&, check, next] {
@@ -81,6 +101,8 @@ void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_poi
                 return;
             }
             run.seconds = bench::Seconds(start);
+            run.cpu = CpuSeconds(RUSAGE_SELF) - run.cpu;
+            run.cpuUser = UserSeconds() - run.cpuUser;
             run.status = ProgramHarness::text(IDC_STATUS);
             next();
         };
@@ -90,6 +112,7 @@ void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_poi
 
 struct Round {
     double cp = 0, rm = 0;
+    double cpCpu = 0, rmCpu = 0;
     CommandRun copy, remove;
     size_t copiedFiles = 0, leftFiles = 0;
 };
@@ -98,6 +121,8 @@ Round OneRound() {
     Round round;
     ProgramHarness program("[windows]\n[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=C:\\DST\n"
                            "Confirm Dir Delete=0\n");
+    // Pictures at a terminal's pace, not at every step of the script.
+    program.user().followRealTime();
     program.dir("C:\\SRC");
     program.dir("C:\\DST");
     program.dir("C:\\CP");
@@ -107,14 +132,18 @@ Round OneRound() {
     MakeTree(source);
     sync();
     Clock::time_point start = Clock::now();
+    double children = CpuSeconds(RUSAGE_CHILDREN);
     if (bench::RunHostTool({"cp", "-r", source.string(), cpTarget.string()}) != 0)
         return round;
     round.cp = bench::Seconds(start);
+    round.cpCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
     sync();
     start = Clock::now();
+    children = CpuSeconds(RUSAGE_CHILDREN);
     if (bench::RunHostTool({"rm", "-r", cpTarget.string()}) != 0)
         return round;
     round.rm = bench::Seconds(start);
+    round.rmCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
     sync();
     Command(program, 'y', round.copy, start, [&] {
         round.copiedFiles = CountFiles(program.drives().host('c', "DST") + "/tree");
@@ -157,6 +186,10 @@ int main() {
     std::printf("rm -r:      %8.3f s\n", rm);
     std::printf("Delete Dir: %8.3f s  (progress box shown: %s)\n", remove,
                 last.remove.boxShown ? "yes" : "no");
+    std::printf("processor time of the last round (user + system, user): cp -r %.3f s, "
+                "Copy Dir %.3f s (%.3f s), rm -r %.3f s, Delete Dir %.3f s (%.3f s)\n",
+                last.cpCpu, last.copy.cpu, last.copy.cpuUser, last.rmCpu, last.remove.cpu,
+                last.remove.cpuUser);
     std::printf("Copy Dir against cp -r: %.2fx (goal <= 1.30)\n", copy / cp);
     std::printf("Delete Dir against rm -r: %.2fx (goal <= 1.30)\n", remove / rm);
     return 0;

@@ -59,6 +59,18 @@ void MemoryScreen::present(const CellGrid& picture) {
     ++presentsSinceAction_;
 }
 
+int64_t MemoryScreen::now() const {
+    if (!realTime_)
+        return clock_;
+    auto real = std::chrono::steady_clock::now() - realStart_;
+    return clock_ + std::chrono::duration_cast<std::chrono::milliseconds>(real).count();
+}
+
+void MemoryScreen::followRealTime() {
+    realTime_ = true;
+    realStart_ = std::chrono::steady_clock::now();
+}
+
 bool MemoryScreen::closed() const {
     return closeAtEnd_ && script_.empty();
 }
@@ -78,12 +90,12 @@ std::optional<InputEvent> MemoryScreen::nextEvent(int timeoutMs) {
         if (script_.empty()) {
             if (timeoutMs < 0)
                 closeAtEnd_ = true;
-            clock_ += timeoutMs > 0 ? timeoutMs : timeoutMs == 0 ? 1 : 0;
+            clock_ += timeoutMs > 0 ? timeoutMs : timeoutMs == 0 && !realTime_ ? 1 : 0;
             return std::nullopt;
         }
         if (!ready(timeoutMs)) {
             ++pollsSinceAction_;
-            clock_ += 1;
+            clock_ += realTime_ ? 0 : 1;
             return std::nullopt;
         }
         Action action = std::move(script_.front());

@@ -10,10 +10,11 @@
 // Checkpoints (then) run when the script reaches them under the same rule, so a test can look at
 // the screen while the program is inside a modal loop, and may add to the script from there.
 //
-// The clock starts at StartTime and moves only by the script: each action comes `gap` ms after
+// The clock starts at StartTime and moves by the script: each action comes `gap` ms after
 // the one before; a wait with a time limit that finds nothing lets that time pass, and each poll
-// that finds nothing lets one millisecond pass. Two clicks are a double click only when
-// doubleClick asks for one: a click comes long after what went before it.
+// that finds nothing lets one millisecond pass; after followRealTime, real time passes instead.
+// Two clicks are a double click only when doubleClick asks for one: a click comes long after
+// what went before it.
 //
 // A program that waits without a time limit when the script has run out would wait for ever, as
 // nothing can add to the script any more: the screen closes then, as if close() had been called.
@@ -21,6 +22,7 @@
 
 #include "screen/screen.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -61,7 +63,10 @@ class MemoryScreen : public Screen {
     void setBusy(bool busy) override;
     void suspend() override { ++suspends_; }
     void resume() override { ++resumes_; }
-    int64_t now() const override { return clock_; }
+    int64_t now() const override;
+    // From here on the clock also moves with real time, as a terminal's does: for measuring
+    // how the program runs when pictures come at the pace they come on a real screen.
+    void followRealTime();
 
     // What the user sees: the last picture presented (blank before the first).
     const CellGrid& picture() const { return picture_; }
@@ -130,6 +135,8 @@ class MemoryScreen : public Screen {
     int height_;
     CellGrid picture_;
     int64_t clock_ = StartTime;
+    bool realTime_ = false;
+    std::chrono::steady_clock::time_point realStart_;
     std::deque<Action> script_;
     bool closeAtEnd_ = false;
     int presents_ = 0;
