@@ -11,6 +11,7 @@
 #include "dos/dir_view.h"
 
 #include "dos/dir_watch.h"
+#include "dos/entry_facts_cache.h"
 #include "dos/dos_state.h"
 #include "dos/parallel_for.h"
 
@@ -30,8 +31,10 @@ namespace dos {
 namespace {
 
 constexpr int MaxAliasLevel = 16;
-constexpr size_t MaxCachedViews = 256;
-constexpr size_t MaxWatches = 1024;
+constexpr size_t MaxCachedViews = 1024;
+// Watches outlive the views they were made for (a walk through a big tree passes many more
+// directories than views are kept), so that a full cache does not cost all of them.
+constexpr size_t MaxWatches = 8192;
 constexpr int64_t TrustMarginNs = 1'000'000'000;
 
 int64_t Nanoseconds(const timespec& t) {
@@ -179,6 +182,7 @@ void DropFrom(const std::string& hostDir) {
 
 void DropAll() {
     Cache().clear();
+    ForgetAllFacts();
     UnwatchAll();
     DoubtDriveRoots();
 }
@@ -190,12 +194,23 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
     case DirEventKind::Lost:
         DropAll();
         return;
+    case DirEventKind::DirRemoved:
+        // It was empty, so nothing below it is kept.
+        Cache().erase(hostDir);
+        ForgetFactsOf(hostDir);
+        DoubtDriveRoots(hostDir);
+        return;
     case DirEventKind::DirGone:
         DropFrom(hostDir);
+        ForgetFactsFrom(hostDir);
         DoubtDriveRoots(hostDir);
+        return;
+    case DirEventKind::EntryChanged:
+        ForgetFacts(hostDir, name);
         return;
     case DirEventKind::EntryAdded:
     case DirEventKind::EntryRemoved: {
+        ForgetFacts(hostDir, name);
         auto it = Cache().find(hostDir);
         if (it == Cache().end() || !it->second.watched)
             return;
@@ -447,8 +462,10 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         cache.erase(it);
     }
     bool network = IsNetworkFilesystem(fd);
-    if (!network && (cache.size() >= MaxCachedViews || WatchCount() >= MaxWatches))
+    if (!network && WatchCount() >= MaxWatches)
         DropAll();
+    else if (!network && cache.size() >= MaxCachedViews)
+        cache.clear();
     // Watched before it is read, so that no change falls between; and only when the path
     // still leads to the directory opened.
     bool watched = false;
@@ -501,10 +518,12 @@ uint64_t LastChange(const std::string& hostDir) {
 
 void NoteEntryChanged(const std::string& hostDir) {
     CountChange(hostDir);
+    ForgetFactsOf(hostDir);
 }
 
 void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uint8_t type) {
     CountChange(hostDir);
+    ForgetFactsOf(hostDir);
     auto it = Cache().find(hostDir);
     if (it == Cache().end())
         return;
@@ -535,6 +554,7 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
 
 void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
     CountChange(hostDir);
+    ForgetFactsOf(hostDir);
     auto it = Cache().find(hostDir);
     if (it == Cache().end())
         return;
@@ -563,6 +583,7 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
 
 void InvalidateDirView(const std::string& hostDir) {
     CountChange(hostDir);
+    ForgetFactsOf(hostDir);
     Cache().erase(hostDir);
 }
 

@@ -17,7 +17,8 @@ namespace dos {
 namespace {
 
 constexpr uint32_t ItselfMask = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB;
-constexpr uint32_t FullMask = ItselfMask | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr uint32_t FullMask = ItselfMask | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                              IN_MODIFY | IN_CLOSE_WRITE;
 constexpr uint32_t GoneMask = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_UNMOUNT | IN_IGNORED;
 
 struct Watched {
@@ -25,9 +26,15 @@ struct Watched {
     bool full = false; // entries too, not only the directory itself
 };
 
+// Lets a string_view find a string key without making a string.
+struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 struct Watches {
     int fd = -2; // -2: not opened yet; -1: the host has no queue for us
-    std::unordered_map<std::string, Watched> byPath;
+    std::unordered_map<std::string, Watched, Hash, std::equal_to<>> byPath;
     std::unordered_map<int, std::vector<std::string>> byWd;
 };
 
@@ -140,9 +147,14 @@ void TakeDirEvents(
                         w.byPath.erase(path);
                     w.byWd.erase(event->wd);
                 }
+                // A directory can only be removed when empty: nothing below it is watched.
+                bool removed = event->mask & IN_DELETE_SELF;
                 for (const std::string& path : gone) {
-                    ForgetFrom(path);
-                    handle(DirEventKind::DirGone, path, {});
+                    if (removed)
+                        Forget(path);
+                    else
+                        ForgetFrom(path);
+                    handle(removed ? DirEventKind::DirRemoved : DirEventKind::DirGone, path, {});
                 }
                 continue;
             }
@@ -151,15 +163,37 @@ void TakeDirEvents(
                 kind = DirEventKind::EntryAdded;
             else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                 kind = DirEventKind::EntryRemoved;
+            else if (event->mask & (IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE))
+                kind = DirEventKind::EntryChanged;
             else
                 continue;
             for (const std::string& path : std::vector<std::string>(paths->second)) {
                 auto watched = w.byPath.find(path);
-                if (watched != w.byPath.end() && watched->second.full)
-                    handle(kind, path, name);
+                if (watched == w.byPath.end() || !watched->second.full)
+                    continue;
+                handle(kind, path, name);
+                // A directory that left: its own word may come late (while someone holds it
+                // open), and a new one may stand under the name by then.
+                if (kind == DirEventKind::EntryRemoved && (event->mask & IN_ISDIR)) {
+                    std::string child = path;
+                    if (child != "/")
+                        child += '/';
+                    child.append(name);
+                    bool removed = event->mask & IN_DELETE;
+                    if (removed)
+                        Forget(child);
+                    else
+                        ForgetFrom(child);
+                    handle(removed ? DirEventKind::DirRemoved : DirEventKind::DirGone, child, {});
+                }
             }
         }
     }
+}
+
+bool IsWatched(std::string_view hostDir) {
+    auto it = State().byPath.find(hostDir);
+    return it != State().byPath.end() && it->second.full;
 }
 
 void UnwatchAll() {

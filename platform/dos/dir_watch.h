@@ -15,7 +15,9 @@ namespace dos {
 enum class DirEventKind {
     EntryAdded,   // an entry was made in the directory, or renamed into it
     EntryRemoved, // an entry was removed from it, or renamed out of it
-    DirGone,      // the directory itself was removed, renamed, unmounted or changed its access
+    EntryChanged, // an entry's content, attributes or times changed
+    DirRemoved,   // the directory itself was removed (so it was empty)
+    DirGone,      // the directory itself was renamed, unmounted or changed its access
     Lost,         // the host's queue overflowed: anything may have changed
 };
 
@@ -29,6 +31,8 @@ bool WatchDirectoryItself(const std::string& hostDir);
 void TakeDirEvents(
     const std::function<void(DirEventKind, const std::string& hostDir, std::string_view name)>&
         handle);
+// Whether a directory is watched for its entries.
+bool IsWatched(std::string_view hostDir);
 // Stops watching everything.
 void UnwatchAll();
 // How many directories are watched.

@@ -3,6 +3,7 @@
 #include "dos/dos_errors.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
+#include "dos/entry_facts_cache.h"
 #include "dos/entry_info.h"
 
 #include <cerrno>
@@ -167,8 +168,10 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath) {
                                                         : DT_REG;
     NoteEntryRemoved(from.hostParent, from.hostNames.back());
     NoteEntryAdded(to.hostParent, to.hostNames.back(), type);
-    if (type == DT_DIR)
+    if (type == DT_DIR) {
         InvalidateDirView(from.hostPath);
+        ForgetFactsFrom(from.hostPath);
+    }
     return 0;
 }
 

@@ -1,6 +1,10 @@
 // Entry facts, the attribute record and packed times.
 #include "dos/entry_info.h"
 
+#include "dos/dir_view.h"
+#include "dos/dir_watch.h"
+#include "dos/entry_facts_cache.h"
+
 #include "msdos.h"
 
 #include <atomic>
@@ -133,6 +137,7 @@ bool ReadInfo(const Place& at, const std::string& name, EntryInfo* info, int* er
         *error = ENOENT;
         return false;
     }
+    info->plainFile = S_ISREG(st.st_mode) && st.st_nlink == 1 && info->kind == EntryKind::File;
     info->modified = st.st_mtim;
     info->device = st.st_dev;
     info->inode = st.st_ino;
@@ -166,7 +171,20 @@ bool ReadInfo(const Place& at, const std::string& name, EntryInfo* info, int* er
 
 bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryInfo* info,
                    int* error) {
-    return ReadInfo(Place{AT_FDCWD, hostPath.c_str(), nullptr}, name, info, error);
+    size_t slash = hostPath.rfind('/');
+    bool keepable = !name.empty() && slash != std::string::npos && slash > 0 &&
+                    std::string_view(hostPath).substr(slash + 1) == name;
+    std::string_view dir = keepable ? std::string_view(hostPath).substr(0, slash) : "";
+    if (keepable) {
+        CatchUpWithHost();
+        if (RecallFacts(dir, name, info))
+            return true;
+    }
+    if (!ReadInfo(Place{AT_FDCWD, hostPath.c_str(), nullptr}, name, info, error))
+        return false;
+    if (keepable && info->plainFile && IsWatched(dir))
+        KeepFacts(dir, name, *info);
+    return true;
 }
 
 bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& name,

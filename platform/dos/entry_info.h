@@ -27,10 +27,12 @@ struct EntryInfo {
     dev_t device = 0;
     ino_t inode = 0;
     bool hasDosAttrib = false; // the extended attribute is present
+    bool plainFile = false;    // a regular file with one name, not reached through a link
 };
 
-// Reads the facts of the entry at `hostPath` (whose own name is `name`). False, with errno in
-// *error, when it is gone; false with ENOENT as well for devices, pipes and sockets, which DOS
+// Reads the facts of the entry at `hostPath` (whose own name is `name`), or recalls them while
+// nothing has changed them (see entry_facts_cache.h). False, with errno in *error, when it is
+// gone; false with ENOENT as well for devices, pipes and sockets, which DOS
 // never sees.
 bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryInfo* info,
                    int* error);

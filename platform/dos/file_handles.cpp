@@ -34,6 +34,7 @@ struct OpenFile {
     bool canWrite = false;
     bool written = false;
     bool timeSet = false;
+    bool writtenSinceTime = false; // the host's time has moved on from the one set
     timespec time{};
     std::string hostPath;
     std::string hostParent;
@@ -58,7 +59,8 @@ int FreeSlot() {
     return -1;
 }
 
-// Opens a regular file without waiting on anything else that may stand under the name.
+// Opens a regular file without waiting on anything else that may stand under the name. The
+// host ignores O_NONBLOCK for regular files, so it stays set.
 int OpenRegular(const std::string& hostPath, int flags, mode_t mode, int* error) {
     int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) {
@@ -71,7 +73,6 @@ int OpenRegular(const std::string& hostPath, int flags, mode_t mode, int* error)
         *error = EACCES;
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -296,6 +297,7 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
     if (!file->written)
         NoteEntryChanged(file->hostParent);
     file->written = true;
+    file->writtenSinceTime = true;
     if (count == 0) {
         off_t at = lseek(file->fd, 0, SEEK_CUR);
         if (at < 0 || ftruncate(file->fd, at) != 0)
@@ -329,7 +331,7 @@ int16_t DosCloseFile(WORD handle) {
     if (file->fd >= 0) {
         if (file->written)
             MarkArchive(file->fd);
-        if (file->timeSet) {
+        if (file->timeSet && file->writtenSinceTime) {
             timespec times[2] = {{0, UTIME_OMIT}, file->time};
             futimens(file->fd, times);
         }
@@ -374,9 +376,12 @@ int16_t DosSetFileDateTime(WORD handle, WORD time, WORD date) {
         return 0;
     file->time = UnpackDosDateTime(time, date);
     file->timeSet = true;
+    file->writtenSinceTime = false;
     NoteEntryChanged(file->hostParent);
     timespec times[2] = {{0, UTIME_OMIT}, file->time};
-    if (futimens(file->fd, times) != 0)
+    if (futimens(file->fd, times) != 0) {
+        file->writtenSinceTime = true; // tried again at the close
         return ErrorFromErrno(errno);
+    }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -126,4 +128,52 @@ TEST(DirViewCache, ADriveWhoseRootGoesAwayIsNotReady) {
     ASSERT_EQ(unlink(drives.host('c', "outer/inner/a.txt").c_str()), 0);
     ASSERT_EQ(rmdir(drives.host('c', "outer/inner").c_str()), 0);
     EXPECT_EQ(DosGetAttributes("N:\\", &attributes), 21);
+}
+
+namespace {
+
+// What one exact-name search reports of a file: its attributes and size (0xFF when not found).
+std::pair<BYTE, DWORD> Facts(const char* path) {
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record{};
+    DosSetTransferArea(&record);
+    int16_t error = DosFindFirst(path, 0x27);
+    DosSetTransferArea(previous);
+    return error ? std::pair<BYTE, DWORD>{0xFF, 0} : std::pair{record.attr, record.size};
+}
+
+} // namespace
+
+TEST(DirViewCache, FactsChangedByOthersAreSeenAtOnce) {
+    TempDrives drives;
+    drives.write('c', "t/a.txt", "one");
+    const std::string host = drives.host('c', "t/a.txt");
+    WORD attributes = 0;
+    for (int i = 0; i < 2; i++) // the second look is answered from what was kept
+        EXPECT_EQ(Facts("C:\\T\\A.TXT"), (std::pair<BYTE, DWORD>{0x20, 3}));
+    drives.write('c', "t/a.txt", "longer"); // written by someone else
+    EXPECT_EQ(Facts("C:\\T\\A.TXT").second, 6u);
+    ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+    EXPECT_EQ(Facts("C:\\T\\A.TXT").first, 0x21);
+    ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+    ASSERT_EQ(DosGetAttributes("C:\\T\\A.TXT", &attributes), 0);
+    EXPECT_EQ(attributes, 0x03);
+    // Replaced under the same name.
+    ASSERT_EQ(unlink(host.c_str()), 0);
+    drives.write('c', "t/a.txt", "replaced!");
+    EXPECT_EQ(Facts("C:\\T\\A.TXT"), (std::pair<BYTE, DWORD>{0x20, 9}));
+}
+
+TEST(DirViewCache, ADirectoryRemovedAndMadeAgainWhileASearchHoldsItIsReadAfresh) {
+    TempDrives drives;
+    drives.write('c', "t/sub/old.txt", "a");
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record{};
+    DosSetTransferArea(&record);
+    ASSERT_EQ(DosFindFirst("C:\\T\\SUB\\*.*", 0), 0); // the search holds the directory open
+    DosSetTransferArea(previous);
+    ASSERT_EQ(unlink(drives.host('c', "t/sub/old.txt").c_str()), 0);
+    ASSERT_EQ(rmdir(drives.host('c', "t/sub").c_str()), 0);
+    drives.write('c', "t/sub/new.txt", "b");
+    EXPECT_EQ(ListNames("C:\\T\\SUB\\*.*", 0), (std::vector<std::string>{"NEW.TXT"}));
 }

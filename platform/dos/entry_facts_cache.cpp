@@ -1,0 +1,95 @@
+// The kept facts, by directory and then by name, so that a change to a directory forgets its
+// entries at once.
+#include "dos/entry_facts_cache.h"
+
+#include <unordered_map>
+
+namespace dos {
+
+namespace {
+
+constexpr size_t MaxKept = 8192;
+
+// Lets a string_view find a string key without making a string.
+struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+using Names = std::unordered_map<std::string, EntryInfo, Hash, std::equal_to<>>;
+
+struct Kept {
+    std::unordered_map<std::string, Names, Hash, std::equal_to<>> byDir;
+    size_t count = 0;
+};
+
+Kept& TheKept() {
+    static Kept kept;
+    return kept;
+}
+
+} // namespace
+
+bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info) {
+    Kept& kept = TheKept();
+    auto dir = kept.byDir.find(hostDir);
+    if (dir == kept.byDir.end())
+        return false;
+    auto entry = dir->second.find(name);
+    if (entry == dir->second.end())
+        return false;
+    *info = entry->second;
+    return true;
+}
+
+void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo& info) {
+    Kept& kept = TheKept();
+    if (kept.count >= MaxKept)
+        ForgetAllFacts();
+    auto dir = kept.byDir.find(hostDir);
+    if (dir == kept.byDir.end())
+        dir = kept.byDir.emplace(std::string(hostDir), Names()).first;
+    auto [entry, added] = dir->second.insert_or_assign(std::string(name), info);
+    kept.count += added;
+}
+
+void ForgetFacts(std::string_view hostDir, std::string_view name) {
+    Kept& kept = TheKept();
+    auto dir = kept.byDir.find(hostDir);
+    if (dir == kept.byDir.end())
+        return;
+    auto entry = dir->second.find(name);
+    if (entry == dir->second.end())
+        return;
+    dir->second.erase(entry);
+    --kept.count;
+}
+
+void ForgetFactsOf(std::string_view hostDir) {
+    Kept& kept = TheKept();
+    auto dir = kept.byDir.find(hostDir);
+    if (dir == kept.byDir.end())
+        return;
+    kept.count -= dir->second.size();
+    kept.byDir.erase(dir);
+}
+
+void ForgetFactsFrom(const std::string& hostDir) {
+    Kept& kept = TheKept();
+    std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
+    for (auto it = kept.byDir.begin(); it != kept.byDir.end();) {
+        if (it->first == hostDir || it->first.compare(0, prefix.size(), prefix) == 0) {
+            kept.count -= it->second.size();
+            it = kept.byDir.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ForgetAllFacts() {
+    TheKept().byDir.clear();
+    TheKept().count = 0;
+}
+
+} // namespace dos

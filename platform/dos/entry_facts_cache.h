@@ -1,0 +1,24 @@
+// The facts of plain files (regular, one name, not reached through a link) in watched
+// directories, kept until word comes of a change to them: the same file is asked about several
+// times in a row (whether it exists, whether two names are one file, its size before and after
+// a copy). Our own changes forget the facts of their directory at once; others' changes arrive
+// as the host's word.
+#pragma once
+
+#include "dos/entry_info.h"
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info);
+void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo& info);
+void ForgetFacts(std::string_view hostDir, std::string_view name);
+// Every entry of a directory.
+void ForgetFactsOf(std::string_view hostDir);
+// Every entry of a directory and of the directories below it.
+void ForgetFactsFrom(const std::string& hostDir);
+void ForgetAllFacts();
+
+} // namespace dos
