@@ -139,7 +139,9 @@ std::pair<BYTE, DWORD> Facts(const char* path) {
     DosSetTransferArea(&record);
     int16_t error = DosFindFirst(path, 0x27);
     DosSetTransferArea(previous);
-    return error ? std::pair<BYTE, DWORD>{0xFF, 0} : std::pair{record.attr, record.size};
+    BYTE attr = record.attr; // copied: the record is packed
+    DWORD size = record.size;
+    return error ? std::pair<BYTE, DWORD>{0xFF, 0} : std::pair{attr, size};
 }
 
 } // namespace
