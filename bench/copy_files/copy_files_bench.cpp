@@ -66,6 +66,8 @@ void AwaitEnd(ProgramHarness& program, CopyRun& run, Clock::time_point& start) {
 // One round on fresh drives: cp of the file, then Copy Files of it, both on drive C:.
 CopyRun OneRound(int64_t size, double& cpSeconds) {
     ProgramHarness program("[windows]\n[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=C:\\DST\n");
+    // Pictures at a terminal's pace, not at every step of the script.
+    program.user().followRealTime();
     program.dir("C:\\SRC");
     program.dir("C:\\DST");
     program.enter("C:\\SRC");

@@ -100,7 +100,7 @@ std::optional<InputEvent> MemoryScreen::nextEvent(int timeoutMs) {
         }
         Action action = std::move(script_.front());
         script_.pop_front();
-        clock_ += action.gapMs;
+        clock_ += realTime_ ? 0 : action.gapMs;
         if (action.kind == Action::Kind::Checkpoint) {
             action.checkpoint();
             continue;

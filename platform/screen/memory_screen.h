@@ -12,7 +12,7 @@
 //
 // The clock starts at StartTime and moves by the script: each action comes `gap` ms after
 // the one before; a wait with a time limit that finds nothing lets that time pass, and each poll
-// that finds nothing lets one millisecond pass; after followRealTime, real time passes instead.
+// that finds nothing lets one millisecond pass; after followRealTime, only real time passes.
 // Two clicks are a double click only when doubleClick asks for one: a click comes long after
 // what went before it.
 //

@@ -5,7 +5,6 @@
 #include "user/window_table.h"
 
 #include <ctime>
-#include <sched.h>
 
 namespace {
 
@@ -80,7 +79,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 }
 
 // Looks for a message without waiting; PM_REMOVE takes it out. When nothing is waiting it lets
-// other programs run and the screen repaint, then answers FALSE.
+// the screen repaint, then answers FALSE.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags) {
     user::MessageQueue& queue = user::Queue();
     MSG found;
@@ -89,7 +88,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags) {
         *msg = found;
         return TRUE;
     }
-    ::sched_yield();
+    // Other programs here are host processes, which the host runs whether we give way or not:
+    // giving the processor away on every empty look would only slow a long command down on a
+    // busy machine.
     queue.runIdle();
     return FALSE;
 }
