@@ -154,7 +154,6 @@ void CountChange(const std::string& hostDir) {
 DirView* Writable(CachedView& cached) {
     if (cached.view.use_count() > 1)
         cached.view = std::make_shared<DirView>(*cached.view);
-    ForgetHostIndex(*cached.view);
     return cached.view.get();
 }
 
@@ -260,6 +259,31 @@ ptrdiff_t DirView::PlaceOf(const Fcb& fcb) const {
 const ViewEntry* DirView::Find(const Fcb& fcb) const {
     ptrdiff_t place = PlaceOf(fcb);
     return place < 0 ? nullptr : &entries[order[size_t(place)]];
+}
+
+void DirView::IndexAdded(uint32_t index) {
+    if (!byHostBuilt_)
+        return;
+    const std::string& host = entries[index].host;
+    auto at = std::lower_bound(byHost_.begin(), byHost_.end(), host,
+                               [this](uint32_t i, const std::string& key) {
+                                   return entries[i].host < key;
+                               });
+    byHost_.insert(at, index);
+}
+
+void DirView::IndexRemoved(uint32_t index) {
+    if (!byHostBuilt_)
+        return;
+    const std::string& host = entries[index].host;
+    auto at = std::lower_bound(byHost_.begin(), byHost_.end(), host,
+                               [this](uint32_t i, const std::string& key) {
+                                   return entries[i].host < key;
+                               });
+    if (at != byHost_.end() && *at == index)
+        byHost_.erase(at);
+    else
+        ForgetHostIndex(*this);
 }
 
 const ViewEntry* DirView::FindHost(std::string_view host) const {
@@ -546,6 +570,7 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
                                        return CompareFcb(key, view->entries[i].fcb) < 0;
                                    });
         view->order.insert(at, index);
+        view->IndexAdded(index);
     } else {
         AssignNames(view);
     }
@@ -572,7 +597,9 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
     ptrdiff_t place = cached.view->PlaceOf(old->fcb);
     DirView* view = Writable(cached);
     if (place >= 0) {
-        view->entries[view->order[size_t(place)]].removed = true;
+        uint32_t index = view->order[size_t(place)];
+        view->IndexRemoved(index);
+        view->entries[index].removed = true;
         view->order.erase(view->order.begin() + place);
     }
     // Removed entries are dropped for good once they are many.

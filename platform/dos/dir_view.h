@@ -35,6 +35,12 @@ struct DirView {
     const ViewEntry* Find(const Fcb& fcb) const;
     const ViewEntry* FindHost(std::string_view host) const;
 
+    // Keep the host-name index, when it is built, in step with the entry at `index` of
+    // `entries` just added or just marked removed: a directory that changes one entry at a time
+    // must not be sorted again at each.
+    void IndexAdded(uint32_t index);
+    void IndexRemoved(uint32_t index);
+
   private:
     mutable std::vector<uint32_t> byHost_; // built on first use
     mutable bool byHostBuilt_ = false;

@@ -141,7 +141,8 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
                 if (!last && (!entry || !IsRealDirectory(dir, *entry)))
                     return DOSERR_PATH_NOT_FOUND;
                 if (last) {
-                    out->parentView = view;
+                    if (allowWildLast)
+                        out->parentView = view;
                     out->lastFcb = piece.fcb;
                     out->exists = entry != nullptr;
                 }

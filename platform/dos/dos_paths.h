@@ -23,7 +23,9 @@ struct ResolvedPath {
     bool lastWild = false;                     // the last name holds wildcards (nothing looked up)
     Fcb lastFcb{};                             // the last name as DOS sees it, or the pattern
     std::string lastGiven;                     // the last name in the case it was given, cut to 8.3
-    std::shared_ptr<const DirView> parentView; // the view the last name was looked up in
+    // The view the last name was looked up in, kept for a search (allowWildLast) only: a view
+    // held here would have to be copied by the change that follows the lookup.
+    std::shared_ptr<const DirView> parentView;
 };
 
 // Resolves a DOS path (OEM). Errors: 15 bad drive, 21 drive not ready, 3 a directory on the way
