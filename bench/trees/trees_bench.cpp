@@ -1,6 +1,7 @@
 // Copy Dir and Delete Dir through the real commands, in the program running on the memory screen
 // with the progress box up, against cp -r and rm -r of the same tree on the same disk. The tree
-// has 1,000 directories (100 of them with 9 subdirectories each) holding 10,000 small files.
+// has 1,000 directories (100 of them with 9 subdirectories each) holding 10,000 small files;
+// a second has 20,000 files in one directory.
 // Measured, never asserted.
 #include "../support/host_tools.h"
 #include <spawn.h>
@@ -29,24 +30,34 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int TopDirs = 100;
-constexpr int SubDirs = 9;
-constexpr int FilesPerDir = 10;
+// A tree: `topDirs` directories below its root with `subDirs` subdirectories each, and
+// `filesPerDir` small files in every directory (the root too when it has no directories).
+struct Shape {
+    int topDirs;
+    int subDirs;
+    int filesPerDir;
+    size_t Files() const {
+        return size_t(topDirs ? topDirs * (subDirs + 1) : 1) * size_t(filesPerDir);
+    }
+    int Directories() const { return topDirs * (subDirs + 1); }
+};
 
-void MakeTree(const fs::path& root) {
+void MakeTree(const fs::path& root, const Shape& shape) {
     char text[64];
     auto fill = [&](const fs::path& dir) {
         fs::create_directories(dir);
-        for (int f = 0; f < FilesPerDir; f++) {
+        for (int f = 0; f < shape.filesPerDir; f++) {
             std::snprintf(text, sizeof text, "f%d.txt", f);
             std::ofstream(dir / text) << "small file " << dir.string() << " " << f << "\n";
         }
     };
-    for (int d = 0; d < TopDirs; d++) {
+    if (shape.topDirs == 0)
+        fill(root);
+    for (int d = 0; d < shape.topDirs; d++) {
         std::snprintf(text, sizeof text, "d%03d", d);
         fs::path top = root / text;
         fill(top);
-        for (int s = 0; s < SubDirs; s++) {
+        for (int s = 0; s < shape.subDirs; s++) {
             std::snprintf(text, sizeof text, "s%d", s);
             fill(top / text);
         }
@@ -117,7 +128,7 @@ struct Round {
     size_t copiedFiles = 0, leftFiles = 0;
 };
 
-Round OneRound() {
+Round OneRound(const Shape& shape) {
     Round round;
     ProgramHarness program("[windows]\n[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=C:\\DST\n"
                            "Confirm Dir Delete=0\n");
@@ -129,7 +140,7 @@ Round OneRound() {
     program.enter("C:\\SRC");
     const fs::path source = program.drives().host('c', "SRC") + "/tree";
     const fs::path cpTarget = program.drives().host('c', "CP") + "/tree";
-    MakeTree(source);
+    MakeTree(source, shape);
     sync();
     Clock::time_point start = Clock::now();
     double children = CpuSeconds(RUSAGE_CHILDREN);
@@ -157,23 +168,21 @@ Round OneRound() {
     return round;
 }
 
-} // namespace
-
-int main() {
-    const size_t files = size_t(TopDirs) * (SubDirs + 1) * FilesPerDir;
-    const int rounds = 3;
-    std::printf("a tree of %zu files in %d directories, %d rounds\n", files,
-                TopDirs * (SubDirs + 1), rounds);
+// Measures one shape; false when a run failed.
+bool Measure(const Shape& shape, int rounds) {
+    const size_t files = shape.Files();
+    std::printf("a tree of %zu files in %d directories below its root, %d rounds\n", files,
+                shape.Directories(), rounds);
     double cp = 1e30, rm = 1e30, copy = 1e30, remove = 1e30;
     Round last;
     for (int i = 0; i < rounds; i++) {
-        last = OneRound();
+        last = OneRound(shape);
         if (last.cp <= 0 || last.rm <= 0 || last.copiedFiles != files || last.leftFiles != 0 ||
             last.copy.seconds <= 0 || last.remove.seconds <= 0) {
             std::printf("a run failed: %zu files copied, %zu left; status lines: %s / %s\n",
                         last.copiedFiles, last.leftFiles, last.copy.status.c_str(),
                         last.remove.status.c_str());
-            return 1;
+            return false;
         }
         cp = std::min(cp, last.cp);
         rm = std::min(rm, last.rm);
@@ -192,5 +201,16 @@ int main() {
                 last.remove.cpuUser);
     std::printf("Copy Dir against cp -r: %.2fx (goal <= 1.30)\n", copy / cp);
     std::printf("Delete Dir against rm -r: %.2fx (goal <= 1.30)\n", remove / rm);
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main() {
+    // The tree of the goal, then one large directory, where a cost per entry that grows with
+    // the directory shows.
+    if (!Measure(Shape{100, 9, 10}, 3))
+        return 1;
+    std::printf("\n");
+    return Measure(Shape{0, 0, 20000}, 1) ? 0 : 1;
 }
