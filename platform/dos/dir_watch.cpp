@@ -3,6 +3,8 @@
 // needs it.
 #include "dos/dir_watch.h"
 
+#include "dos/string_hash.h"
+
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -26,15 +28,9 @@ struct Watched {
     bool full = false; // entries too, not only the directory itself
 };
 
-// Lets a string_view find a string key without making a string.
-struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
 struct Watches {
     int fd = -2; // -2: not opened yet; -1: the host has no queue for us
-    std::unordered_map<std::string, Watched, Hash, std::equal_to<>> byPath;
+    std::unordered_map<std::string, Watched, StringHash, std::equal_to<>> byPath;
     std::unordered_map<int, std::vector<std::string>> byWd;
 };
 

@@ -2,6 +2,8 @@
 // entries at once.
 #include "dos/entry_facts_cache.h"
 
+#include "dos/string_hash.h"
+
 #include <unordered_map>
 
 namespace dos {
@@ -10,16 +12,10 @@ namespace {
 
 constexpr size_t MaxKept = 8192;
 
-// Lets a string_view find a string key without making a string.
-struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
-using Names = std::unordered_map<std::string, EntryInfo, Hash, std::equal_to<>>;
+using Names = std::unordered_map<std::string, EntryInfo, StringHash, std::equal_to<>>;
 
 struct Kept {
-    std::unordered_map<std::string, Names, Hash, std::equal_to<>> byDir;
+    std::unordered_map<std::string, Names, StringHash, std::equal_to<>> byDir;
     size_t count = 0;
 };
 
