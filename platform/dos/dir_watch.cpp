@@ -19,8 +19,9 @@ namespace dos {
 namespace {
 
 constexpr uint32_t ItselfMask = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB;
-constexpr uint32_t FullMask = ItselfMask | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                              IN_MODIFY | IN_CLOSE_WRITE;
+// A truncation comes as IN_MODIFY too, so IN_CLOSE_WRITE would add nothing.
+constexpr uint32_t FullMask =
+    ItselfMask | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY;
 constexpr uint32_t GoneMask = IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_UNMOUNT | IN_IGNORED;
 
 struct Watched {
@@ -108,9 +109,7 @@ bool WatchDirectoryItself(const std::string& hostDir) {
     return Watch(hostDir, false);
 }
 
-void TakeDirEvents(
-    const std::function<void(DirEventKind, const std::string& hostDir, std::string_view name)>&
-        handle) {
+void TakeDirEvents(DirEventHandler handle) {
     Watches& w = State();
     if (w.fd < 0)
         return;
@@ -159,7 +158,7 @@ void TakeDirEvents(
                 kind = DirEventKind::EntryAdded;
             else if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                 kind = DirEventKind::EntryRemoved;
-            else if (event->mask & (IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE))
+            else if (event->mask & (IN_ATTRIB | IN_MODIFY))
                 kind = DirEventKind::EntryChanged;
             else
                 continue;

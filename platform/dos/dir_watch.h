@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +27,8 @@ bool WatchDirectory(const std::string& hostDir);
 // drive's root).
 bool WatchDirectoryItself(const std::string& hostDir);
 // Hands every piece of word that came since the last call to `handle`, in order.
-void TakeDirEvents(
-    const std::function<void(DirEventKind, const std::string& hostDir, std::string_view name)>&
-        handle);
+using DirEventHandler = void (*)(DirEventKind, const std::string& hostDir, std::string_view name);
+void TakeDirEvents(DirEventHandler handle);
 // Whether a directory is watched for its entries.
 bool IsWatched(std::string_view hostDir);
 // Stops watching everything.

@@ -155,6 +155,8 @@ TEST(DirViewCache, FactsChangedByOthersAreSeenAtOnce) {
         EXPECT_EQ(Facts("C:\\T\\A.TXT"), (std::pair<BYTE, DWORD>{0x20, 3}));
     drives.write('c', "t/a.txt", "longer"); // written by someone else
     EXPECT_EQ(Facts("C:\\T\\A.TXT").second, 6u);
+    ASSERT_EQ(truncate(host.c_str(), 2), 0);
+    EXPECT_EQ(Facts("C:\\T\\A.TXT").second, 2u);
     ASSERT_EQ(chmod(host.c_str(), 0444), 0);
     EXPECT_EQ(Facts("C:\\T\\A.TXT").first, 0x21);
     ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
