@@ -171,11 +171,16 @@ void Restamp(const std::string& hostDir, CachedView& cached) {
     cached.trusted = false;
 }
 
-// Drops the views of a directory and of every directory below it.
+// Drops the views of a directory and of every directory below it. Each counts as a change, so
+// that what was worked out from them is worked out again.
 void DropFrom(const std::string& hostDir) {
     std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
+    CountChange(hostDir);
     std::erase_if(Cache(), [&](const auto& item) {
-        return item.first == hostDir || item.first.compare(0, prefix.size(), prefix) == 0;
+        bool below = item.first == hostDir || item.first.compare(0, prefix.size(), prefix) == 0;
+        if (below)
+            CountChange(item.first);
+        return below;
     });
 }
 
@@ -184,6 +189,9 @@ void DropAll() {
     ForgetAllFacts();
     UnwatchAll();
     DoubtDriveRoots();
+    Changes& c = OwnChanges();
+    c.latest.clear();
+    c.floor = ++c.epoch;
 }
 
 // One piece of the host's word. Our own changes come back this way too, after the view has
@@ -195,6 +203,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         return;
     case DirEventKind::DirRemoved:
         // It was empty, so nothing below it is kept.
+        CountChange(hostDir);
         Cache().erase(hostDir);
         ForgetFactsOf(hostDir);
         DoubtDriveRoots(hostDir);
@@ -211,11 +220,17 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
     case DirEventKind::EntryRemoved: {
         ForgetFacts(hostDir, name);
         auto it = Cache().find(hostDir);
-        if (it == Cache().end() || !it->second.watched)
+        if (it == Cache().end()) {
+            CountChange(hostDir); // no view to say whether it was ours
+            return;
+        }
+        if (!it->second.watched)
             return;
         bool listed = it->second.view->FindHost(name) != nullptr;
-        if (listed != (kind == DirEventKind::EntryAdded))
+        if (listed != (kind == DirEventKind::EntryAdded)) {
+            CountChange(hostDir);
             Cache().erase(it);
+        }
         return;
     }
     }
@@ -483,6 +498,7 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
             close(fd);
             return c.view;
         }
+        CountChange(hostDir);
         cache.erase(it);
     }
     bool network = IsNetworkFilesystem(fd);
@@ -616,9 +632,6 @@ void InvalidateDirView(const std::string& hostDir) {
 
 void ClearDirViews() {
     DropAll();
-    Changes& c = OwnChanges();
-    c.latest.clear();
-    c.floor = ++c.epoch;
 }
 
 } // namespace dos

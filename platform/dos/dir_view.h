@@ -74,8 +74,9 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
 void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName);
 // A change to an entry's facts (attributes, size, time), not to its name.
 void NoteEntryChanged(const std::string& hostDir);
-// Our own changes are counted: the count of all of them, and where it stood at the latest
-// change to one directory.
+// Changes to directories are counted (our own, and others' as the host tells of them or a
+// view is dropped): the count of all of them, and where it stood at the latest change to one
+// directory. What was worked out from a directory's view holds while its count stands.
 uint64_t ChangeEpoch();
 uint64_t LastChange(const std::string& hostDir);
 // A change whose outcome is not known: the view is read again.

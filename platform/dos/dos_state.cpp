@@ -214,14 +214,60 @@ void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::st
     EffectiveCurrentDirBelow(drive, root, hostNames, dosText);
 }
 
+namespace {
+
+// The last effective current directory worked out for each drive, with the directories whose
+// views it came from; it holds while none of them has changed.
+struct CurrentDirMemo {
+    bool valid = false;
+    std::string root;
+    std::vector<std::string> set;
+    std::vector<std::string> hostNames;
+    std::string dosText;
+    std::vector<std::string> consulted;
+    uint64_t epoch = 0;
+};
+
+std::array<CurrentDirMemo, DriveCount>& Memos() {
+    static std::array<CurrentDirMemo, DriveCount> memos;
+    return memos;
+}
+
+bool MemoHolds(const CurrentDirMemo& memo, const std::string& root,
+               const std::vector<std::string>& set) {
+    if (!memo.valid || memo.root != root || memo.set != set)
+        return false;
+    if (ChangeEpoch() == memo.epoch)
+        return true;
+    for (const std::string& dir : memo.consulted)
+        if (LastChange(dir) > memo.epoch)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void EffectiveCurrentDirBelow(int drive, const std::string& root,
                               std::vector<std::string>* hostNames, std::string* dosText) {
+    const std::vector<std::string>& set = Dos().currentDir[drive];
+    CurrentDirMemo& memo = Memos()[size_t(drive)];
+    CatchUpWithHost();
+    if (MemoHolds(memo, root, set)) {
+        *hostNames = memo.hostNames;
+        *dosText = memo.dosText;
+        return;
+    }
     hostNames->clear();
     dosText->clear();
+    // Only views that the host keeps us told about can vouch for a later answer.
+    bool keep = true;
+    std::vector<std::string> consulted;
     std::string dir = root;
-    for (const std::string& name : Dos().currentDir[drive]) {
+    for (const std::string& name : set) {
         int error = 0;
         auto view = GetDirView(dir, hostNames->empty(), &error);
+        keep = keep && view && IsWatched(dir);
+        consulted.push_back(dir);
         const ViewEntry* entry = view ? view->FindHost(name) : nullptr;
         if (!entry)
             break;
@@ -229,6 +275,7 @@ void EffectiveCurrentDirBelow(int drive, const std::string& root,
         // The parent's view is fresh, so its entry's type is the entry's type now: only an
         // entry of unknown type needs a look of its own.
         if (entry->type != DT_DIR) {
+            keep = false;
             struct stat st;
             if (entry->type != DT_UNKNOWN || lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
                 break;
@@ -239,6 +286,15 @@ void EffectiveCurrentDirBelow(int drive, const std::string& root,
         *dosText = text;
         hostNames->push_back(name);
         dir = next;
+    }
+    memo.valid = keep;
+    if (keep) {
+        memo.root = root;
+        memo.set = set;
+        memo.hostNames = *hostNames;
+        memo.dosText = *dosText;
+        memo.consulted = std::move(consulted);
+        memo.epoch = ChangeEpoch();
     }
 }
 
