@@ -9,8 +9,10 @@
 #include "dos/dos_search.h"
 
 #include "dos/dir_view.h"
+#include "dos/dir_watch.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
+#include "dos/entry_facts_cache.h"
 #include "dos/entry_info.h"
 #include "dos/parallel_for.h"
 #include "dos/volume_label.h"
@@ -87,6 +89,7 @@ struct Search {
     size_t aheadSize = 1;     // how many to read next time
     uint64_t aheadChange = 0; // our latest change to the directory when they were read
     uint64_t aheadEpoch = 0;  // our change count when last looked at
+    uint64_t aheadForgotten = 0; // the directory's count of forgotten facts when they were read
     int64_t aheadChecked = 0; // when the directory's stamps were last compared
     struct stat aheadStamp {};
 };
@@ -188,6 +191,7 @@ void ReadAhead(Search& s, size_t place, bool stale) {
     s.aheadBegin = place;
     s.aheadChange = LastChange(s.hostDir);
     s.aheadEpoch = ChangeEpoch();
+    s.aheadForgotten = FactsForgotten(s.hostDir);
     s.aheadChecked = NowNs();
     fstat(s.dir.get(), &s.aheadStamp);
     s.ahead.assign(end - place, Search::Facts());
@@ -238,6 +242,12 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
         const Search::Facts& facts = s.ahead[place - s.aheadBegin];
         present = facts.present;
         info = facts.info;
+        // Read while nothing was forgotten in the directory, so as good as a look of its own:
+        // the next questions about this file (a command's check before it deletes or copies
+        // it) need not go to the disk.
+        if (present && info.plainFile && IsWatched(s.hostDir) &&
+            FactsForgotten(s.hostDir) == s.aheadForgotten)
+            KeepFacts(s.hostDir, entry.host, info);
     } else {
         int error = 0;
         present = ReadEntryInfo(JoinHost(s.hostDir, entry.host), entry.host, &info, &error);

@@ -4,6 +4,7 @@
 
 #include "dos/string_hash.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace dos {
@@ -17,11 +18,35 @@ using Names = std::unordered_map<std::string, EntryInfo, StringHash, std::equal_
 struct Kept {
     std::unordered_map<std::string, Names, StringHash, std::equal_to<>> byDir;
     size_t count = 0;
+    uint64_t tick = 0;
+    uint64_t floor = 0; // where every directory's count stands at least
+    std::unordered_map<std::string, uint64_t, StringHash, std::equal_to<>> forgotten;
 };
 
 Kept& TheKept() {
     static Kept kept;
     return kept;
+}
+
+constexpr size_t MaxCounted = 4096;
+
+void CountForgetting(std::string_view hostDir) {
+    Kept& kept = TheKept();
+    if (kept.forgotten.size() >= MaxCounted) {
+        kept.forgotten.clear();
+        kept.floor = ++kept.tick;
+        return;
+    }
+    auto it = kept.forgotten.find(hostDir);
+    if (it == kept.forgotten.end())
+        it = kept.forgotten.emplace(std::string(hostDir), 0).first;
+    it->second = ++kept.tick;
+}
+
+void CountForgettingAll() {
+    Kept& kept = TheKept();
+    kept.forgotten.clear();
+    kept.floor = ++kept.tick;
 }
 
 } // namespace
@@ -50,6 +75,7 @@ void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo&
 }
 
 void ForgetFacts(std::string_view hostDir, std::string_view name) {
+    CountForgetting(hostDir);
     Kept& kept = TheKept();
     auto dir = kept.byDir.find(hostDir);
     if (dir == kept.byDir.end())
@@ -62,6 +88,7 @@ void ForgetFacts(std::string_view hostDir, std::string_view name) {
 }
 
 void ForgetFactsOf(std::string_view hostDir) {
+    CountForgetting(hostDir);
     Kept& kept = TheKept();
     auto dir = kept.byDir.find(hostDir);
     if (dir == kept.byDir.end())
@@ -71,6 +98,7 @@ void ForgetFactsOf(std::string_view hostDir) {
 }
 
 void ForgetFactsFrom(const std::string& hostDir) {
+    CountForgettingAll();
     Kept& kept = TheKept();
     std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
     for (auto it = kept.byDir.begin(); it != kept.byDir.end();) {
@@ -84,8 +112,15 @@ void ForgetFactsFrom(const std::string& hostDir) {
 }
 
 void ForgetAllFacts() {
+    CountForgettingAll();
     TheKept().byDir.clear();
     TheKept().count = 0;
+}
+
+uint64_t FactsForgotten(std::string_view hostDir) {
+    const Kept& kept = TheKept();
+    auto it = kept.forgotten.find(hostDir);
+    return it == kept.forgotten.end() ? kept.floor : std::max(kept.floor, it->second);
 }
 
 } // namespace dos

@@ -7,6 +7,7 @@
 
 #include "dos/entry_info.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ void ForgetFactsOf(std::string_view hostDir);
 // Every entry of a directory and of the directories below it.
 void ForgetFactsFrom(const std::string& hostDir);
 void ForgetAllFacts();
+// A count that moves on whenever facts of an entry of the directory are forgotten: facts read
+// while it stood may still be kept.
+uint64_t FactsForgotten(std::string_view hostDir);
 
 } // namespace dos

@@ -181,3 +181,30 @@ TEST(DirViewCache, ADirectoryRemovedAndMadeAgainWhileASearchHoldsItIsReadAfresh)
     drives.write('c', "t/sub/new.txt", "b");
     EXPECT_EQ(ListNames("C:\\T\\SUB\\*.*", 0), (std::vector<std::string>{"NEW.TXT"}));
 }
+
+TEST(DirViewCache, FactsASearchReadAheadGiveWayToChangesMadeSince) {
+    TempDrives drives;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        drives.write('c', std::string("t/") + name + ".txt", "one");
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record{};
+    DosSetTransferArea(&record);
+    std::vector<std::string> names;
+    ASSERT_EQ(DosFindFirst("C:\\T\\*.*", 0), 0);
+    names.push_back(record.name);
+    ASSERT_EQ(DosFindNext(), 0);
+    names.push_back(record.name); // A.TXT, B.TXT, with C.TXT read ahead by now
+    // Changed by someone else while the search holds what it read: C.TXT is found with that,
+    // but a look of its own afterwards sees the change.
+    drives.write('c', "t/c.txt", "three");
+    EXPECT_EQ(Facts("C:\\T\\A.TXT").second, 3u); // takes the host's word of the change
+    DosSetTransferArea(&record);
+    while (DosFindNext() == 0)
+        names.push_back(record.name);
+    DosSetTransferArea(previous);
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(Facts("C:\\T\\C.TXT").second, 5u);
+    EXPECT_EQ(Facts("C:\\T\\F.TXT").second, 3u);
+    drives.write('c', "t/f.txt", "fifty");
+    EXPECT_EQ(Facts("C:\\T\\F.TXT").second, 5u);
+}
