@@ -2,17 +2,17 @@
 //
 // A cached view of a watched directory is used until the host tells of a change to it (the
 // kernel's word comes as the change is made, so it is taken before each look). A view of a
-// directory that cannot be watched is used while the directory's stamps (device, inode, modification and change
-// times) are as recorded, and either they were already a second old when the directory was
-// read, or it was read less than a second ago. A host filesystem's clock may tick coarsely, so
-// a change in the same tick as the reading can leave the stamps alone; such a change is seen
-// at the latest one second later, when the view is read again. Our own changes are applied to
-// the cached view at once. Network filesystems are never cached.
+// directory that cannot be watched is used while the directory's stamps (device, inode,
+// modification and change times) are as recorded, and either they were already a second old when
+// the directory was read, or it was read less than a second ago. A host filesystem's clock may tick
+// coarsely, so a change in the same tick as the reading can leave the stamps alone; such a change
+// is seen at the latest one second later, when the view is read again. Our own changes are applied
+// to the cached view at once. Network filesystems are never cached.
 #include "dos/dir_view.h"
 
 #include "dos/dir_watch.h"
-#include "dos/entry_facts_cache.h"
 #include "dos/dos_state.h"
+#include "dos/entry_facts_cache.h"
 #include "dos/parallel_for.h"
 
 #include <algorithm>
@@ -280,10 +280,9 @@ void DirView::IndexAdded(uint32_t index) {
     if (!byHostBuilt_)
         return;
     const std::string& host = entries[index].host;
-    auto at = std::lower_bound(byHost_.begin(), byHost_.end(), host,
-                               [this](uint32_t i, const std::string& key) {
-                                   return entries[i].host < key;
-                               });
+    auto at = std::lower_bound(
+        byHost_.begin(), byHost_.end(), host,
+        [this](uint32_t i, const std::string& key) { return entries[i].host < key; });
     byHost_.insert(at, index);
 }
 
@@ -291,10 +290,9 @@ void DirView::IndexRemoved(uint32_t index) {
     if (!byHostBuilt_)
         return;
     const std::string& host = entries[index].host;
-    auto at = std::lower_bound(byHost_.begin(), byHost_.end(), host,
-                               [this](uint32_t i, const std::string& key) {
-                                   return entries[i].host < key;
-                               });
+    auto at = std::lower_bound(
+        byHost_.begin(), byHost_.end(), host,
+        [this](uint32_t i, const std::string& key) { return entries[i].host < key; });
     if (at != byHost_.end() && *at == index)
         byHost_.erase(at);
     else

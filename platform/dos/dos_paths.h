@@ -12,17 +12,17 @@
 namespace dos {
 
 struct ResolvedPath {
-    int drive = 0;                             // 0 = A
-    std::string root;                          // host root of the drive
-    std::vector<std::string> hostNames;        // host names below the root, the last one included
-    std::string hostPath;                      // the host path named (or the one a new name gets)
-    std::string hostParent;                    // host directory holding the last name
-    std::string dosPath;                       // "C:\DIR\NAME.EXT" as DOS sees it
-    bool isRoot = false;                       // the path names the drive's root
-    bool exists = false;                       // the last name is an entry of its directory
-    bool lastWild = false;                     // the last name holds wildcards (nothing looked up)
-    Fcb lastFcb{};                             // the last name as DOS sees it, or the pattern
-    std::string lastGiven;                     // the last name in the case it was given, cut to 8.3
+    int drive = 0;                      // 0 = A
+    std::string root;                   // host root of the drive
+    std::vector<std::string> hostNames; // host names below the root, the last one included
+    std::string hostPath;               // the host path named (or the one a new name gets)
+    std::string hostParent;             // host directory holding the last name
+    std::string dosPath;                // "C:\DIR\NAME.EXT" as DOS sees it
+    bool isRoot = false;                // the path names the drive's root
+    bool exists = false;                // the last name is an entry of its directory
+    bool lastWild = false;              // the last name holds wildcards (nothing looked up)
+    Fcb lastFcb{};                      // the last name as DOS sees it, or the pattern
+    std::string lastGiven;              // the last name in the case it was given, cut to 8.3
     // The view the last name was looked up in, kept for a search (allowWildLast) only: a view
     // held here would have to be copied by the change that follows the lookup.
     std::shared_ptr<const DirView> parentView;

@@ -85,12 +85,12 @@ struct Search {
         EntryInfo info;
     };
     std::vector<Facts> ahead;
-    size_t aheadBegin = 0;    // the place of ahead[0]
-    size_t aheadSize = 1;     // how many to read next time
-    uint64_t aheadChange = 0; // our latest change to the directory when they were read
-    uint64_t aheadEpoch = 0;  // our change count when last looked at
+    size_t aheadBegin = 0;       // the place of ahead[0]
+    size_t aheadSize = 1;        // how many to read next time
+    uint64_t aheadChange = 0;    // our latest change to the directory when they were read
+    uint64_t aheadEpoch = 0;     // our change count when last looked at
     uint64_t aheadForgotten = 0; // the directory's count of forgotten facts when they were read
-    int64_t aheadChecked = 0; // when the directory's stamps were last compared
+    int64_t aheadChecked = 0;    // when the directory's stamps were last compared
     struct stat aheadStamp {};
 };
 

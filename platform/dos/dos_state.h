@@ -15,8 +15,8 @@ constexpr int DriveCount = 26;
 
 struct Drive {
     bool mapped = false;
-    std::string link; // the entry in dosdevices/
-    std::string root; // the canonical host directory; empty while the drive is not ready
+    std::string link;      // the entry in dosdevices/
+    std::string root;      // the canonical host directory; empty while the drive is not ready
     bool verified = false; // the root and its ancestors are watched and nothing has happened
 };
 
