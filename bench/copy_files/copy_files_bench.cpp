@@ -24,25 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pattern that no filesystem can compress or skip.
-void MakeSource(const std::string& path, int64_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::vector<uint64_t> block(1 << 17);
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (int64_t done = 0; done < size;) {
-        for (uint64_t& word : block) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            word = state;
-        }
-        size_t part = size_t(std::min<int64_t>(size - done, int64_t(block.size() * 8)));
-        std::fwrite(block.data(), 1, part, file);
-        done += int64_t(part);
-    }
-    std::fclose(file);
-}
-
 struct CopyRun {
     double seconds = 0;
     bool boxShown = false;
@@ -73,7 +54,7 @@ CopyRun OneRound(int64_t size, double& cpSeconds) {
     program.enter("C:\\SRC");
     const std::string source = program.drives().host('c', "SRC/BIG.DAT");
     const std::string copied = program.drives().host('c', "CP.DAT");
-    MakeSource(source, size);
+    bench::WritePatternFile(source, size);
     CopyRun run;
     sync();
     Clock::time_point start = Clock::now();

@@ -26,25 +26,6 @@ namespace {
 
 long EmptyPeeks = 0;
 
-// Writes `size` bytes of a pattern that no filesystem can compress or skip.
-void MakeSource(const std::string& path, int64_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::vector<uint64_t> block(1 << 17);
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (int64_t done = 0; done < size;) {
-        for (uint64_t& word : block) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            word = state;
-        }
-        size_t part = size_t(std::min<int64_t>(size - done, int64_t(block.size() * 8)));
-        std::fwrite(block.data(), 1, part, file);
-        done += int64_t(part);
-    }
-    std::fclose(file);
-}
-
 void ReadThrough(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     std::vector<char> block(1 << 20);
@@ -99,7 +80,7 @@ int main(int argc, char** argv) {
     const std::string source = drives.host('c', "source.dat");
     const std::string copied = drives.host('c', "copy.dat");
     std::printf("copying a %lld MiB file on %s\n", (long long)mebibytes, drives.root('c').c_str());
-    MakeSource(source, size);
+    bench::WritePatternFile(source, size);
     ReadThrough(source); // so that both copies start with the source cached
 
     double bestCp = 1e30;

@@ -1,7 +1,11 @@
-// What the benchmarks share: running a host tool (cp, rm) to compare with, and timing.
+// What the benchmarks share: running a host tool (cp, rm) to compare with, timing, and large
+// files to copy.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +27,25 @@ inline int RunHostTool(std::vector<std::string> words) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes `size` bytes of a pattern that no filesystem can compress or skip.
+inline void WritePatternFile(const std::string& path, int64_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::vector<uint64_t> block(1 << 17);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int64_t done = 0; done < size;) {
+        for (uint64_t& word : block) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            word = state;
+        }
+        size_t part = size_t(std::min<int64_t>(size - done, int64_t(block.size() * 8)));
+        std::fwrite(block.data(), 1, part, file);
+        done += int64_t(part);
+    }
+    std::fclose(file);
 }
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {
