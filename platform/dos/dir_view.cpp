@@ -13,7 +13,7 @@
 #include "dos/dir_watch.h"
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
-#include "dos/parallel_for.h"
+#include "dos/kept_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +21,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <numeric>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -30,7 +32,6 @@ namespace dos {
 
 namespace {
 
-constexpr int MaxAliasLevel = 16;
 constexpr size_t MaxCachedViews = 1024;
 // Watches outlive the views they were made for (a walk through a big tree passes many more
 // directories than views are kept), so that a full cache does not cost all of them.
@@ -65,6 +66,8 @@ struct CachedView {
     int64_t readAt = 0; // when the directory itself was last read
     bool trusted = false;
     bool watched = false; // good until the host tells of a change
+    // To be read again; kept meanwhile for the names it showed, which the new reading keeps.
+    bool stale = false;
 };
 
 std::unordered_map<std::string, CachedView>& Cache() {
@@ -111,21 +114,6 @@ bool Visible(int dirFd, const char* name, uint8_t* type) {
         return true;
     }
     return *type == DT_REG || *type == DT_DIR;
-}
-
-Fcb BaseName(const std::string& host, int8_t* level) {
-    Fcb fcb;
-    *level = OwnDosName(host, &fcb) ? -1 : 0;
-    return *level < 0 ? fcb : AliasName(host, 0);
-}
-
-int CompareFcb(const Fcb& a, const Fcb& b) {
-    return std::memcmp(a.data(), b.data(), a.size());
-}
-
-bool IsBurnt(const DirView& view, const Fcb& fcb) {
-    return std::binary_search(view.burnt.begin(), view.burnt.end(), fcb,
-                              [](const Fcb& a, const Fcb& b) { return CompareFcb(a, b) < 0; });
 }
 
 // Our own changes, counted so that facts read ahead of a search know when they are stale.
@@ -206,11 +194,13 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         CountChange(hostDir);
         Cache().erase(hostDir);
         ForgetFactsOf(hostDir);
+        ForgetKeptNamesFrom(hostDir);
         DoubtDriveRoots(hostDir);
         return;
     case DirEventKind::DirGone:
         DropFrom(hostDir);
         ForgetFactsFrom(hostDir);
+        ForgetKeptNamesFrom(hostDir);
         DoubtDriveRoots(hostDir);
         return;
     case DirEventKind::EntryChanged:
@@ -220,7 +210,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
     case DirEventKind::EntryRemoved: {
         ForgetFacts(hostDir, name);
         auto it = Cache().find(hostDir);
-        if (it == Cache().end()) {
+        if (it == Cache().end() || it->second.stale) {
             CountChange(hostDir); // no view to say whether it was ours
             return;
         }
@@ -229,7 +219,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         bool listed = it->second.view->FindHost(name) != nullptr;
         if (listed != (kind == DirEventKind::EntryAdded)) {
             CountChange(hostDir);
-            Cache().erase(it);
+            it->second.stale = true;
         }
         return;
     }
@@ -315,161 +305,75 @@ const ViewEntry* DirView::FindHost(std::string_view host) const {
 
 namespace {
 
-// An entry's name as two numbers that order as the name does, with the entry's place.
-struct SortKey {
-    uint64_t high; // the first eight characters
-    uint64_t low;  // the last three, then the place
-    bool operator<(const SortKey& other) const {
-        return high != other.high ? high < other.high : low < other.low;
+// Names the entries of a view (host names and types filled in), keeping the names that the run
+// keeps for the directory and, where names meet, those that `earlier` (the view read before)
+// showed. Drops removed entries and puts the rest in name order.
+void NameEntries(DirView* view, const DirView* earlier) {
+    std::vector<ViewEntry>& entries = view->entries;
+    std::erase_if(entries, [](const ViewEntry& e) { return e.removed; });
+    std::vector<std::string_view> hosts(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        hosts[i] = entries[i].host;
+    NamesShown shown;
+    if (const KeptNamesOfDir* kept = KeptNamesIn(view->hostDir))
+        shown.kept = [kept](std::string_view host) { return FindKeptName(*kept, host); };
+    if (earlier)
+        shown.earlier = [earlier](std::string_view host) -> std::optional<GivenName> {
+            const ViewEntry* entry = earlier->FindHost(host);
+            if (!entry)
+                return std::nullopt;
+            return GivenName{entry->fcb, entry->level};
+        };
+    DirectoryNames names = NameDirectory(hosts, shown);
+    size_t met = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].fcb = names.entries[i].given.name;
+        entries[i].level = names.entries[i].given.level;
+        met += names.entries[i].met;
     }
-    bool SameName(const SortKey& other) const {
-        return high == other.high && (low >> 32) == (other.low >> 32);
+    if (met > 0 || shown.kept) {
+        std::vector<std::pair<std::string, GivenName>> keep;
+        if (met <= MaxKeptNames) {
+            keep.reserve(met);
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (names.entries[i].met)
+                    keep.emplace_back(entries[i].host, names.entries[i].given);
+        }
+        KeepNames(view->hostDir, std::move(keep));
     }
-};
-
-SortKey KeyOf(const Fcb& fcb, uint32_t place) {
-    uint64_t high = 0;
-    for (int i = 0; i < 8; ++i)
-        high = high << 8 | uint8_t(fcb[i]);
-    uint64_t low = uint64_t(uint8_t(fcb[8])) << 56 | uint64_t(uint8_t(fcb[9])) << 48 |
-                   uint64_t(uint8_t(fcb[10])) << 40;
-    return SortKey{high, low | place};
+    if (names.order.size() == entries.size()) {
+        view->order = std::move(names.order);
+    } else {
+        // Entries without a name are not shown at all.
+        std::vector<ViewEntry> named;
+        named.reserve(names.order.size());
+        for (uint32_t place : names.order)
+            named.push_back(std::move(entries[place]));
+        entries = std::move(named);
+        view->order.resize(entries.size());
+        std::iota(view->order.begin(), view->order.end(), 0u);
+    }
+    ForgetHostIndex(*view);
 }
 
-// The places of the entries in name order; the names are sorted as keys, in slices at once
-// when there are many, then merged.
-std::vector<uint32_t> OrderByName(const std::vector<ViewEntry>& entries) {
-    std::vector<SortKey> keys(entries.size());
-    for (uint32_t i = 0; i < entries.size(); ++i)
-        keys[i] = KeyOf(entries[i].fcb, i);
-    constexpr size_t Slice = 16384;
-    if (keys.size() < 2 * Slice) {
-        std::sort(keys.begin(), keys.end());
-    } else {
-        size_t slices = std::min<size_t>(8, keys.size() / Slice);
-        size_t width = (keys.size() + slices - 1) / slices;
-        ParallelFor(slices, 1, [&](size_t begin, size_t end) {
-            for (size_t s = begin; s < end; ++s)
-                std::sort(keys.begin() + ptrdiff_t(std::min(keys.size(), s * width)),
-                          keys.begin() + ptrdiff_t(std::min(keys.size(), (s + 1) * width)));
-        });
-        for (size_t merged = width; merged < keys.size(); merged += width)
-            std::inplace_merge(keys.begin(), keys.begin() + ptrdiff_t(merged),
-                               keys.begin() + ptrdiff_t(std::min(keys.size(), merged + width)));
-    }
-    std::vector<uint32_t> order(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        order[i] = uint32_t(keys[i].low);
-    return order;
+// Drops the removed entries of a view, leaving every other name as it is.
+void Compact(DirView* view) {
+    std::vector<ViewEntry> live;
+    live.reserve(view->order.size());
+    for (uint32_t place : view->order)
+        live.push_back(std::move(view->entries[place]));
+    view->entries = std::move(live);
+    std::iota(view->order.begin(), view->order.end(), 0u);
+    ForgetHostIndex(*view);
 }
 
 } // namespace
-
-void AssignNames(DirView* view) {
-    std::vector<ViewEntry>& entries = view->entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const ViewEntry& e) { return e.removed; }),
-                  entries.end());
-    ParallelFor(entries.size(), 8192, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            entries[i].fcb = BaseName(entries[i].host, &entries[i].level);
-    });
-    std::vector<uint32_t> order = OrderByName(entries);
-
-    // A name that two entries would share is burnt: neither keeps it, and no entry may take it
-    // later, so that a listed name never comes to mean a neighbour. Case twins are the common
-    // case. The entries that lose their name move on to their next alias, until none meets
-    // another name or a burnt one. Meetings are rare: the others keep their place meanwhile.
-    std::vector<Fcb> burnt;
-    std::vector<bool> moved(entries.size(), false);
-    std::vector<uint32_t> moving;
-    for (size_t i = 0; i < order.size();) {
-        size_t j = i + 1;
-        while (j < order.size() && entries[order[j]].fcb == entries[order[i]].fcb)
-            ++j;
-        if (j - i > 1) {
-            burnt.push_back(entries[order[i]].fcb);
-            for (size_t k = i; k < j; ++k) {
-                moved[order[k]] = true;
-                moving.push_back(order[k]);
-            }
-        }
-        i = j;
-    }
-    auto burntHas = [&](const Fcb& fcb) {
-        return std::find(burnt.begin(), burnt.end(), fcb) != burnt.end();
-    };
-    // The entry that never moved and holds this name, or -1.
-    auto settledHolder = [&](const Fcb& fcb) -> int64_t {
-        auto it =
-            std::lower_bound(order.begin(), order.end(), fcb, [&](uint32_t i, const Fcb& key) {
-                return CompareFcb(entries[i].fcb, key) < 0;
-            });
-        if (it == order.end() || entries[*it].fcb != fcb || moved[*it])
-            return -1;
-        return *it;
-    };
-    std::vector<Fcb> names(moving.empty() ? 0 : entries.size()); // new names of moved entries
-    std::vector<uint32_t> placed; // moved entries that hold a new name for now
-    while (!moving.empty()) {
-        for (uint32_t k : moving) {
-            ++entries[k].level;
-            names[k] = AliasName(entries[k].host, entries[k].level);
-        }
-        // Past the last level an entry has no name: unreachable rather than reachable by a
-        // wrong one.
-        moving.erase(std::remove_if(moving.begin(), moving.end(),
-                                    [&](uint32_t k) { return entries[k].level > MaxAliasLevel; }),
-                     moving.end());
-        std::vector<uint32_t> candidates = placed;
-        candidates.insert(candidates.end(), moving.begin(), moving.end());
-        std::sort(candidates.begin(), candidates.end(),
-                  [&](uint32_t a, uint32_t b) { return CompareFcb(names[a], names[b]) < 0; });
-        placed.clear();
-        std::vector<uint32_t> again;
-        for (size_t i = 0; i < candidates.size();) {
-            size_t j = i + 1;
-            while (j < candidates.size() && names[candidates[j]] == names[candidates[i]])
-                ++j;
-            const Fcb& name = names[candidates[i]];
-            int64_t holder = settledHolder(name);
-            if (j - i > 1 || holder >= 0 || burntHas(name)) {
-                if (!burntHas(name))
-                    burnt.push_back(name);
-                if (holder >= 0) {
-                    moved[size_t(holder)] = true;
-                    again.push_back(uint32_t(holder));
-                }
-                again.insert(again.end(), candidates.begin() + ptrdiff_t(i),
-                             candidates.begin() + ptrdiff_t(j));
-            } else {
-                placed.push_back(candidates[i]);
-            }
-            i = j;
-        }
-        moving = std::move(again);
-    }
-    if (!names.empty()) {
-        for (size_t k = 0; k < entries.size(); ++k)
-            if (moved[k])
-                entries[k].fcb = names[k];
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const ViewEntry& e) { return e.level > MaxAliasLevel; }),
-                      entries.end());
-        order = OrderByName(entries);
-    }
-    view->order = std::move(order);
-    view->burnt = std::move(burnt);
-    std::sort(view->burnt.begin(), view->burnt.end(),
-              [](const Fcb& a, const Fcb& b) { return CompareFcb(a, b) < 0; });
-    ForgetHostIndex(*view);
-}
 
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error) {
     CatchUpWithHost();
     auto& cache = Cache();
     int64_t now = Now();
-    if (auto it = cache.find(hostDir); it != cache.end()) {
+    if (auto it = cache.find(hostDir); it != cache.end() && !it->second.stale) {
         const CachedView& c = it->second;
         if (c.watched)
             return c.view;
@@ -490,12 +394,16 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         close(fd);
         return nullptr;
     }
+    // The view read before, of this very directory, lends its names where names meet.
+    std::shared_ptr<const DirView> earlier;
     if (auto it = cache.find(hostDir); it != cache.end()) {
         const CachedView& c = it->second;
-        if (c.stamp == StampOf(st) && (c.trusted || now < c.readAt + TrustMarginNs)) {
+        if (!c.stale && c.stamp == StampOf(st) && (c.trusted || now < c.readAt + TrustMarginNs)) {
             close(fd);
             return c.view;
         }
+        if (c.stamp.device == st.st_dev && c.stamp.inode == st.st_ino)
+            earlier = c.view;
         CountChange(hostDir);
         cache.erase(it);
     }
@@ -534,7 +442,8 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         view->entries.push_back(ViewEntry{name, {}, type, -1, false});
     }
     closedir(dir);
-    AssignNames(view.get());
+    NameEntries(view.get(), earlier.get());
+    earlier.reset();
 
     if (!network) {
         Stamp stamp = StampOf(st);
@@ -563,39 +472,47 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
     CountChange(hostDir);
     ForgetFactsOf(hostDir);
     auto it = Cache().find(hostDir);
-    if (it == Cache().end())
+    if (it == Cache().end() || it->second.stale)
         return;
     CachedView& cached = it->second;
     if (cached.view->FindHost(hostName)) {
-        Cache().erase(it); // not the change we thought it was
+        cached.stale = true; // not the change we thought it was
         return;
     }
-    ViewEntry entry{hostName, {}, type, -1, false};
-    entry.fcb = BaseName(hostName, &entry.level);
-    DirView* view = Writable(cached);
-    bool free = !view->Find(entry.fcb) && !IsBurnt(*view, entry.fcb);
-    view->entries.push_back(std::move(entry));
-    if (free) {
-        // No entry ever held this name, so the newcomer takes it and nobody else moves.
-        uint32_t index = uint32_t(view->entries.size() - 1);
-        const Fcb& fcb = view->entries[index].fcb;
-        auto at = std::upper_bound(view->order.begin(), view->order.end(), fcb,
-                                   [view](const Fcb& key, uint32_t i) {
-                                       return CompareFcb(key, view->entries[i].fcb) < 0;
-                                   });
-        view->order.insert(at, index);
-        view->IndexAdded(index);
-    } else {
-        AssignNames(view);
+    // The newcomer takes a name nobody holds; nobody else moves.
+    const DirView& before = *cached.view;
+    NewcomerName newcomer = NameForNewcomer(
+        hostName, [&before](const Fcb& fcb) { return before.Find(fcb) != nullptr; });
+    if (!newcomer.named) {
+        cached.stale = true; // every name it could take is held: the reading decides
+        return;
     }
+    if (!newcomer.met.empty()) {
+        for (const Fcb& name : newcomer.met) {
+            const ViewEntry* holder = before.Find(name);
+            KeepName(hostDir, holder->host, GivenName{holder->fcb, holder->level});
+        }
+        KeepName(hostDir, hostName, newcomer.given);
+    }
+    DirView* view = Writable(cached);
+    view->entries.push_back(
+        ViewEntry{hostName, newcomer.given.name, type, newcomer.given.level, false});
+    uint32_t index = uint32_t(view->entries.size() - 1);
+    const Fcb& fcb = view->entries[index].fcb;
+    auto at = std::upper_bound(
+        view->order.begin(), view->order.end(), fcb,
+        [view](const Fcb& key, uint32_t i) { return CompareFcb(key, view->entries[i].fcb) < 0; });
+    view->order.insert(at, index);
+    view->IndexAdded(index);
     Restamp(hostDir, cached);
 }
 
 void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
     CountChange(hostDir);
     ForgetFactsOf(hostDir);
+    ForgetKeptName(hostDir, hostName);
     auto it = Cache().find(hostDir);
-    if (it == Cache().end())
+    if (it == Cache().end() || it->second.stale)
         return;
     CachedView& cached = it->second;
     const ViewEntry* old = cached.view->FindHost(hostName);
@@ -603,11 +520,8 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
         Restamp(hostDir, cached);
         return;
     }
-    int8_t baseLevel;
-    Fcb base = BaseName(hostName, &baseLevel);
-    // An entry that never met another name leaves the others as they are; one that did may
-    // free names for its rivals, so the directory is named afresh.
-    bool contested = old->level != baseLevel || IsBurnt(*cached.view, base);
+    // Its neighbours keep their names, even one that met it: the name the program was shown
+    // for a file means that file until it goes.
     ptrdiff_t place = cached.view->PlaceOf(old->fcb);
     DirView* view = Writable(cached);
     if (place >= 0) {
@@ -617,19 +531,25 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
         view->order.erase(view->order.begin() + place);
     }
     // Removed entries are dropped for good once they are many.
-    if (contested || view->entries.size() > 2 * view->order.size() + 64)
-        AssignNames(view);
+    if (view->entries.size() > 2 * view->order.size() + 64)
+        Compact(view);
     Restamp(hostDir, cached);
 }
 
 void InvalidateDirView(const std::string& hostDir) {
     CountChange(hostDir);
     ForgetFactsOf(hostDir);
-    Cache().erase(hostDir);
+    if (auto it = Cache().find(hostDir); it != Cache().end())
+        it->second.stale = true;
+}
+
+void DropDirViews() {
+    DropAll();
 }
 
 void ClearDirViews() {
     DropAll();
+    ForgetAllKeptNames();
 }
 
 } // namespace dos

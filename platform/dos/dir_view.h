@@ -3,7 +3,7 @@
 // and a change to the directory gives the cache a new view (or changes one nobody else holds).
 #pragma once
 
-#include "dos/dos_names.h"
+#include "dos/name_table.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,6 @@ struct DirView {
     std::string hostDir;
     std::vector<ViewEntry> entries; // in the order read; removed entries stay, marked
     std::vector<uint32_t> order;    // the live entries in name order; names unique
-    std::vector<Fcb> burnt;         // sorted: names two entries would share, so neither has
 
     size_t size() const { return order.size(); }
     // The entry at a place in name order.
@@ -46,11 +45,6 @@ struct DirView {
     mutable bool byHostBuilt_ = false;
     friend void ForgetHostIndex(DirView&);
 };
-
-// Names the entries of a view (host names and types filled in): own 8.3 names where they are
-// unique, aliases for the rest; a name two entries would share means neither. Drops removed
-// entries and puts the rest in name order.
-void AssignNames(DirView* view);
 
 // Takes the host's word of changes made by others since the last look, and drops the views it
 // makes stale. GetDirView and DriveRoot do this themselves.
@@ -81,6 +75,9 @@ uint64_t ChangeEpoch();
 uint64_t LastChange(const std::string& hostDir);
 // A change whose outcome is not known: the view is read again.
 void InvalidateDirView(const std::string& hostDir);
+// Every view goes, as when the cache lets them go; the names the run keeps stay.
+void DropDirViews();
+// Every view and every kept name: the start of a new run.
 void ClearDirViews();
 
 // The file that holds a drive's volume label, in its root.

@@ -1,4 +1,4 @@
-// 8.3 names and aliases.
+// 8.3 names: parsing, matching and device names.
 #include "dos/dos_names.h"
 
 #include "kernel/charset.h"
@@ -10,17 +10,6 @@ namespace dos {
 namespace {
 
 constexpr char Blank = ' ';
-constexpr int AliasOwnCharacters = 2;
-constexpr int AliasHashDigits = 5;
-
-bool IsAliasChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-}
-
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
 
 // Fills `count` places of `out` from `piece`; false on a character DOS refuses.
 bool FillPiece(std::string_view piece, bool allowWild, char* out, size_t count) {
@@ -116,72 +105,6 @@ bool IsDeviceName(const Fcb& fcb) {
         if (name == device)
             return true;
     return false;
-}
-
-bool OwnDosName(std::string_view hostName, Fcb* fcb) {
-    // No name longer than 8.3 can stand for itself; most host names are ruled out here.
-    if (hostName.empty() || hostName[0] == '.' || hostName.size() > 12 * 4)
-        return false;
-    bool ascii = true;
-    for (char c : hostName)
-        ascii = ascii && uint8_t(c) < 0x80;
-    if (ascii && hostName.size() > 12)
-        return false;
-    std::string oem;
-    if (ascii) {
-        oem = hostName; // the OEM set holds ASCII as it is
-    } else if (!charset::Utf8ToOem(hostName, &oem) || charset::OemToUtf8(oem) != hostName) {
-        // Only a name that comes back to the same host bytes may stand for itself.
-        return false;
-    }
-    size_t dot = oem.find('.');
-    size_t nameLength = dot == std::string::npos ? oem.size() : dot;
-    size_t extLength = dot == std::string::npos ? 0 : oem.size() - dot - 1;
-    if (nameLength > 8 || extLength > 3 || (dot != std::string::npos && extLength == 0))
-        return false;
-    if (!ParseComponent(oem, false, fcb, nullptr))
-        return false;
-    return !IsDeviceName(*fcb);
-}
-
-Fcb AliasName(std::string_view hostName, int level) {
-    // 64-bit FNV-1a of the whole name, five base-36 digits of it: room for millions of names in
-    // one directory before two are likely to meet.
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&](uint8_t byte) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    };
-    for (char c : hostName)
-        mix(uint8_t(c));
-    for (int i = 0; i < level; ++i)
-        mix(uint8_t(0xA5 + i));
-    hash ^= hash >> 29;
-
-    std::string_view rest = hostName;
-    while (!rest.empty() && rest.front() == '.')
-        rest.remove_prefix(1);
-    size_t lastDot = rest.rfind('.');
-    std::string_view base = lastDot == std::string_view::npos ? rest : rest.substr(0, lastDot);
-    std::string_view ext =
-        lastDot == std::string_view::npos ? std::string_view() : rest.substr(lastDot + 1);
-    Fcb fcb;
-    fcb.fill(Blank);
-    int at = 0;
-    for (char c : base)
-        if (at < AliasOwnCharacters && IsAliasChar(c))
-            fcb[at++] = UpperAscii(c);
-    fcb[at++] = '~';
-    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int i = 0; i < AliasHashDigits; ++i) {
-        fcb[at++] = digits[hash % 36];
-        hash /= 36;
-    }
-    at = 8;
-    for (char c : ext)
-        if (at < 11 && IsAliasChar(c))
-            fcb[at++] = UpperAscii(c);
-    return fcb;
 }
 
 } // namespace dos

@@ -1,5 +1,5 @@
-// DOS names: the 8.3 form of a path component, wildcard matching the way the disk system does it,
-// and the 8.3 view of a host name (its own name when that is a valid 8.3 name, else an alias).
+// DOS names: the 8.3 form of a path component and wildcard matching the way the disk system does
+// it. The DOS names of host names are in dos_aliases.h and name_table.h.
 #pragma once
 
 #include <array>
@@ -29,12 +29,5 @@ std::string FcbText(const Fcb& fcb);
 bool MatchFcb(const Fcb& pattern, const Fcb& name);
 // Names of devices (CON, NUL, COM1, ...), which the disk system never treats as files.
 bool IsDeviceName(const Fcb& fcb);
-
-// The host name's own 8.3 form, when it is a valid 8.3 name in the OEM set.
-bool OwnDosName(std::string_view hostName, Fcb* fcb);
-// The alias of a host name: up to two of its own characters, '~', five base-36 digits of a hash
-// of the whole name, and up to three characters of its last extension. `level` picks another
-// hash for the rare names whose first alias collides in a directory.
-Fcb AliasName(std::string_view hostName, int level);
 
 } // namespace dos

@@ -2,6 +2,7 @@
 #include "dos/host_paths.h"
 
 #include "dos/dir_view.h"
+#include "dos/dos_aliases.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
 

@@ -1,5 +1,5 @@
 // Attributes on real temporary drives: the owner's write bit and the extended attribute.
-#include "dos/dos_names.h"
+#include "dos/dos_aliases.h"
 #include "dos/entry_info.h"
 #include "dos_test_util.h"
 #include "temp_drives.h"

@@ -181,10 +181,9 @@ TEST(DosDirectories, MakeChangeRemoveAndTheCurrentDirectoryOfEachDrive) {
     ASSERT_EQ(DosMakeDirectory("C:\\A\\L"), 0);
     ASSERT_EQ(DosChangeDirectory("C:\\A\\L"), 0);
     ASSERT_EQ(CurrentDirectory(3), "A\\L");
-    ASSERT_EQ(mkdir(drives.host('c', "A/l").c_str(), 0755), 0); // a twin takes the name from both
-    std::string twinned = CurrentDirectory(3);
-    EXPECT_EQ(twinned.substr(0, 2), "A\\");
-    EXPECT_NE(twinned, "A\\L");
+    // A twin made by someone else takes an alias; the name shown keeps its directory.
+    ASSERT_EQ(mkdir(drives.host('c', "A/l").c_str(), 0755), 0);
+    EXPECT_EQ(CurrentDirectory(3), "A\\L");
     ASSERT_EQ(rename(drives.host('c', "A").c_str(), drives.host('c', "Z").c_str()), 0);
     EXPECT_EQ(CurrentDirectory(3), "");
 }

@@ -81,7 +81,7 @@ TEST(DosFindFirst, WildcardsAndTheAttributeMask) {
     auto all = List("C:\\*.*", 0x02);
     int dotted = 0;
     for (const Found& f : all)
-        dotted += f.name.rfind("DO~", 0) == 0 && (f.attr & 0x02);
+        dotted += f.name.rfind("DOTF~", 0) == 0 && (f.attr & 0x02);
     EXPECT_EQ(dotted, 1);
 }
 

@@ -1,6 +1,6 @@
 // DOS paths on real temporary drives: what host file each names, the errors on the way, the
 // crossing back from host paths, and where the platform starts.
-#include "dos/dos_names.h"
+#include "dos/dos_aliases.h"
 #include "dos/dos_paths.h"
 #include "dos/host_paths.h"
 #include "msdos.h"
@@ -38,7 +38,7 @@ TEST(DosPathToHost, NamesTheHostFileThroughTheDosView) {
     drives.write('c', "Docs/Long Name.html", "l");
     drives.write('d', "data/x.dat", "x");
     std::string longAlias = DosOf(drives.host('c', "Docs/Long Name.html"));
-    ASSERT_EQ(longAlias.rfind("C:\\DOCS\\LO~", 0), 0u) << longAlias;
+    ASSERT_EQ(longAlias.rfind("C:\\DOCS\\LONG~", 0), 0u) << longAlias;
 
     struct Case {
         std::string dos;
@@ -140,7 +140,7 @@ TEST(HostPathToDos, ThroughTheClosestDriveWithAliases) {
     EXPECT_EQ(DosOf(drives.host('d', "new.txt")), "D:\\NEW.TXT") << "a name yet to be made";
     EXPECT_EQ(DosOf(drives.host('d', "no such dir/x")), "<none>");
     std::string alias = DosOf(drives.host('c', "Sub/a very long name.txt"));
-    ASSERT_EQ(alias.rfind("E:\\AV~", 0), 0u) << alias;
+    ASSERT_EQ(alias.rfind("E:\\AVER~", 0), 0u) << alias;
     EXPECT_EQ(*DosPathToHost(alias.c_str()), drives.host('c', "Sub/a very long name.txt"));
     EXPECT_EQ(DosOf("/definitely/not/on/a/drive"), "<none>");
     char small[8];
@@ -235,7 +235,7 @@ TEST(HostNames, EveryFileIsReachableAndNoNameComesToMeanAnother) {
     for (int i = 0; i < 400; ++i)
         drives.write('c', "Long File Name " + std::to_string(i) + ".html", "neighbour");
     auto after = expectNoNameMovedSince(before);
-    EXPECT_EQ(after.count("README.TXT"), 0u) << "twins both go to aliases";
+    EXPECT_EQ(after["README.TXT"], "readme.txt") << "the twin that arrives takes an alias";
     EXPECT_EQ(after.size(), hosts.size() + 1 + 400);
 
     // A rival arrives whose alias is that of a file already listed (the pair found by a
@@ -257,7 +257,7 @@ TEST(HostNames, EveryFileIsReachableAndNoNameComesToMeanAnother) {
     ASSERT_EQ(before[sharedAlias], listed);
     drives.write('c', rival, rival);
     after = expectNoNameMovedSince(before);
-    EXPECT_EQ(after.count(sharedAlias), 0u) << "an alias two names share means neither";
+    EXPECT_EQ(after[sharedAlias], listed) << "the rival that arrives takes a longer alias";
     EXPECT_EQ(after.size(), hosts.size() + 1 + 400 + 2);
     reached.clear();
     for (const auto& [dos, content] : after)

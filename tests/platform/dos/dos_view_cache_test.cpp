@@ -1,7 +1,7 @@
 // The cache of directory views: our own changes keep a view exactly as a fresh reading would
 // make it, and changes made by others are seen.
 #include "dos/dir_view.h"
-#include "dos/dos_names.h"
+#include "dos/dos_aliases.h"
 #include "dos_test_util.h"
 #include "temp_drives.h"
 
@@ -14,8 +14,9 @@
 
 namespace {
 
+// The listing of a directory read again in this run.
 std::vector<Found> Fresh(const char* pattern) {
-    dos::ClearDirViews();
+    dos::DropDirViews();
     return List(pattern, 0x37);
 }
 
@@ -87,10 +88,11 @@ TEST(DirViewCache, ChangesMadeByOthersAreSeen) {
             << dir;
         ASSERT_EQ(unlink((host + "/a.txt").c_str()), 0);
         EXPECT_EQ(ListNames(pattern.c_str(), 0), (std::vector<std::string>{"B.TXT"})) << dir;
-        // A twin made by someone else takes the name from both.
+        // A twin made by someone else takes an alias: the name listed keeps its file.
         drives.write('c', host.substr(drives.root('c').size() + 1) + "/B.TXT", "B");
-        EXPECT_EQ(ListNames(pattern.c_str(), 0).size(), 2u);
-        EXPECT_EQ(ListNames((std::string("C:\\") + dir + "\\B.TXT").c_str(), 0).size(), 0u) << dir;
+        EXPECT_EQ(ListNames(pattern.c_str(), 0),
+                  (std::vector<std::string>{"B.TXT", Alias("B.TXT")}))
+            << dir;
     }
 }
 
