@@ -4,6 +4,7 @@
 #include "kernel/charset.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace dos {
@@ -18,11 +19,19 @@ constexpr int BasePlaces = 8;
 // the program's character set holds too, or 0 for one an alias leaves out (spaces, dots, the
 // alias mark, what the OEM set lacks). `at` moves past it.
 uint8_t NextAliasChar(std::string_view text, size_t& at) {
+    // ASCII, the common case, from a table: every alias of a big directory passes here.
+    static const std::array<uint8_t, 0x80> ascii = [] {
+        std::array<uint8_t, 0x80> table{};
+        for (int c = 0; c < 0x80; ++c) {
+            uint8_t upper = uint8_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            table[size_t(c)] = IsNameChar(upper) && upper != AliasMark ? upper : 0;
+        }
+        return table;
+    }();
     uint8_t first = uint8_t(text[at]);
     if (first < 0x80) {
         ++at;
-        uint8_t c = charset::OemUpper(first);
-        return IsNameChar(c) && c != AliasMark ? c : 0;
+        return ascii[first];
     }
     size_t start = at;
     char32_t u;

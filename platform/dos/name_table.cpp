@@ -1,7 +1,6 @@
 // Naming one directory's entries, and the newcomer's name.
 #include "dos/name_table.h"
 
-#include "dos/dos_aliases.h"
 #include "dos/parallel_for.h"
 
 #include <algorithm>
@@ -13,16 +12,16 @@ int CompareFcb(const Fcb& a, const Fcb& b) {
     return std::memcmp(a.data(), b.data(), a.size());
 }
 
-GivenName BaseName(std::string_view hostName) {
+GivenName BaseName(std::string_view hostName, const AliasForm& form) {
     GivenName given;
     if (OwnDosName(hostName, &given.name))
         return given;
-    return GivenName{AliasName(hostName, 0), 0};
+    return GivenName{AliasName(hostName, 0, form), 0};
 }
 
-GivenName NextName(std::string_view hostName, const GivenName& name) {
+GivenName NextName(std::string_view hostName, const GivenName& name, const AliasForm& form) {
     int level = name.level + 1;
-    return GivenName{AliasName(hostName, level), int8_t(level)};
+    return GivenName{AliasName(hostName, level, form), int8_t(level)};
 }
 
 namespace {
@@ -33,6 +32,13 @@ struct SortKey {
     uint64_t low;  // the last three, then the place
     bool operator<(const SortKey& other) const {
         return high != other.high ? high < other.high : low < other.low;
+    }
+    uint32_t place() const { return uint32_t(low); }
+    bool SameName(const SortKey& other) const {
+        return high == other.high && (low >> 32) == (other.low >> 32);
+    }
+    bool NameBefore(const SortKey& other) const {
+        return high != other.high ? high < other.high : (low >> 32) < (other.low >> 32);
     }
 };
 
@@ -45,44 +51,50 @@ SortKey KeyOf(const Fcb& fcb, uint32_t place) {
     return SortKey{high, low | place};
 }
 
-// The places of the named entries in name order; the names are sorted as keys, in slices at
-// once when there are many, then merged.
-std::vector<uint32_t> OrderByName(const std::vector<NamedEntry>& entries) {
+// Sorts keys, in slices at once when there are many, then merged.
+void SortKeys(std::vector<SortKey>& keys) {
+    constexpr size_t Slice = 16384;
+    if (keys.size() < 2 * Slice) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    size_t slices = std::min<size_t>(8, keys.size() / Slice);
+    size_t width = (keys.size() + slices - 1) / slices;
+    ParallelFor(slices, 1, [&](size_t begin, size_t end) {
+        for (size_t s = begin; s < end; ++s)
+            std::sort(keys.begin() + ptrdiff_t(std::min(keys.size(), s * width)),
+                      keys.begin() + ptrdiff_t(std::min(keys.size(), (s + 1) * width)));
+    });
+    for (size_t merged = width; merged < keys.size(); merged += width)
+        std::inplace_merge(keys.begin(), keys.begin() + ptrdiff_t(merged),
+                           keys.begin() + ptrdiff_t(std::min(keys.size(), merged + width)));
+}
+
+// The named entries' names as keys, in name order.
+std::vector<SortKey> KeysByName(const std::vector<NamedEntry>& entries) {
     std::vector<SortKey> keys;
     keys.reserve(entries.size());
     for (uint32_t i = 0; i < entries.size(); ++i)
         if (entries[i].named)
             keys.push_back(KeyOf(entries[i].given.name, i));
-    constexpr size_t Slice = 16384;
-    if (keys.size() < 2 * Slice) {
-        std::sort(keys.begin(), keys.end());
-    } else {
-        size_t slices = std::min<size_t>(8, keys.size() / Slice);
-        size_t width = (keys.size() + slices - 1) / slices;
-        ParallelFor(slices, 1, [&](size_t begin, size_t end) {
-            for (size_t s = begin; s < end; ++s)
-                std::sort(keys.begin() + ptrdiff_t(std::min(keys.size(), s * width)),
-                          keys.begin() + ptrdiff_t(std::min(keys.size(), (s + 1) * width)));
-        });
-        for (size_t merged = width; merged < keys.size(); merged += width)
-            std::inplace_merge(keys.begin(), keys.begin() + ptrdiff_t(merged),
-                               keys.begin() + ptrdiff_t(std::min(keys.size(), merged + width)));
-    }
+    SortKeys(keys);
+    return keys;
+}
+
+std::vector<uint32_t> PlacesOf(const std::vector<SortKey>& keys) {
     std::vector<uint32_t> order(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        order[i] = uint32_t(keys[i].low);
+        order[i] = keys[i].place();
     return order;
 }
 
-bool FcbLess(const Fcb& a, const Fcb& b) {
-    return CompareFcb(a, b) < 0;
-}
-
-// One naming in progress.
+// One naming in progress. Names are compared as keys throughout: the meetings are found by
+// sorting, and a round of moves is set against the names that stay by one walk along both.
 class Naming {
   public:
-    Naming(std::span<const std::string_view> hosts, const NamesShown& shown)
-        : hosts_(hosts), shown_(shown), fixed_(hosts.size(), false), moved_(hosts.size(), false) {
+    Naming(std::span<const std::string_view> hosts, const NamesShown& shown, const AliasForm& form)
+        : hosts_(hosts), shown_(shown), form_(form), fixed_(hosts.size(), false),
+          moved_(hosts.size(), false) {
         out_.entries.resize(hosts.size());
     }
 
@@ -90,7 +102,7 @@ class Naming {
         std::vector<NamedEntry>& entries = out_.entries;
         ParallelFor(entries.size(), 8192, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
-                entries[i].given = BaseName(hosts_[i]);
+                entries[i].given = BaseName(hosts_[i], form_);
                 entries[i].named = true;
             }
         });
@@ -101,17 +113,19 @@ class Naming {
                     entries[i].met = true;
                     fixed_[i] = true;
                 }
-        out_.order = OrderByName(entries);
+        keys_ = KeysByName(entries);
         ResolveFirstMeetings();
-        if (moving_.empty())
+        if (moving_.empty()) {
+            out_.order = PlacesOf(keys_);
             return std::move(out_);
+        }
         MoveOn();
         for (size_t k = 0; k < entries.size(); ++k)
             if (moved_[k]) {
                 entries[k].given = moves_[k];
                 entries[k].named = moves_[k].level <= MaxAliasLevel;
             }
-        out_.order = OrderByName(entries);
+        out_.order = PlacesOf(KeysByName(entries));
         return std::move(out_);
     }
 
@@ -148,31 +162,20 @@ class Naming {
         return keeper;
     }
 
-    void Burn(const Fcb& name) {
-        auto at = std::lower_bound(burnt_.begin(), burnt_.end(), name, FcbLess);
-        if (at == burnt_.end() || *at != name)
-            burnt_.insert(at, name);
-    }
-
-    bool IsBurnt(const Fcb& name) const {
-        return std::binary_search(burnt_.begin(), burnt_.end(), name, FcbLess);
-    }
-
     // Entries that read the same first name meet.
     void ResolveFirstMeetings() {
-        const std::vector<NamedEntry>& entries = out_.entries;
-        const std::vector<uint32_t>& order = out_.order;
         std::vector<uint32_t> members;
-        for (size_t i = 0; i < order.size();) {
+        for (size_t i = 0; i < keys_.size();) {
             size_t j = i + 1;
-            while (j < order.size() && entries[order[j]].given.name == entries[order[i]].given.name)
+            while (j < keys_.size() && keys_[j].SameName(keys_[i]))
                 ++j;
             if (j - i > 1) {
-                members.assign(order.begin() + ptrdiff_t(i), order.begin() + ptrdiff_t(j));
-                const Fcb& name = entries[order[i]].given.name;
-                int64_t keeper = Keeper(members, name);
+                members.clear();
+                for (size_t k = i; k < j; ++k)
+                    members.push_back(keys_[k].place());
+                int64_t keeper = Keeper(members, out_.entries[members[0]].given.name);
                 if (keeper < 0)
-                    Burn(name);
+                    burnt_.push_back(SortKey{keys_[i].high, keys_[i].low & ~uint64_t(0xFFFFFFFF)});
                 for (uint32_t m : members)
                     if (m != keeper)
                         Move(m);
@@ -191,59 +194,60 @@ class Naming {
         moving_.push_back(k);
     }
 
-    // The entry that never moved and holds this name, or -1.
-    int64_t SettledHolder(const Fcb& name) const {
-        const std::vector<NamedEntry>& entries = out_.entries;
-        auto range = std::equal_range(
-            out_.order.begin(), out_.order.end(), name, [&](const auto& a, const auto& b) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(a)>, uint32_t>)
-                    return FcbLess(entries[a].given.name, b);
-                else
-                    return FcbLess(a, entries[b].given.name);
-            });
-        for (auto it = range.first; it != range.second; ++it)
-            if (!moved_[*it])
-                return *it;
-        return -1;
-    }
-
-    // The entries that lost their name take their next one, until none meets another name.
-    // Meetings are rare: the others keep their place meanwhile.
+    // The entries that lost their name take their next one, until none meets another name or
+    // one that was met where nobody kept it. The others keep their place meanwhile.
     void MoveOn() {
         std::vector<uint32_t> placed; // moved entries that hold a new name for now
-        std::vector<uint32_t> candidates, members;
+        std::vector<SortKey> candidates, newlyBurnt;
+        std::vector<uint32_t> members;
         while (!moving_.empty()) {
             std::vector<uint32_t> moving = std::move(moving_);
             moving_.clear();
-            candidates = placed;
-            for (uint32_t k : moving) {
-                moves_[k] = NextName(hosts_[k], moves_[k]);
-                if (moves_[k].level <= MaxAliasLevel)
-                    candidates.push_back(k);
-            }
-            std::sort(candidates.begin(), candidates.end(), [&](uint32_t a, uint32_t b) {
-                return FcbLess(moves_[a].name, moves_[b].name);
+            ParallelFor(moving.size(), 8192, [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                    moves_[moving[i]] = NextName(hosts_[moving[i]], moves_[moving[i]], form_);
             });
+            candidates.clear();
+            for (uint32_t k : placed)
+                candidates.push_back(KeyOf(moves_[k].name, k));
+            for (uint32_t k : moving)
+                if (moves_[k].level <= MaxAliasLevel)
+                    candidates.push_back(KeyOf(moves_[k].name, k));
+            SortKeys(candidates);
             placed.clear();
+            newlyBurnt.clear();
+            size_t settled = 0, burnt = 0;
             for (size_t i = 0; i < candidates.size();) {
+                const SortKey& name = candidates[i];
                 size_t j = i + 1;
-                const Fcb& name = moves_[candidates[i]].name;
-                while (j < candidates.size() && moves_[candidates[j]].name == name)
+                while (j < candidates.size() && candidates[j].SameName(name))
                     ++j;
-                int64_t holder = SettledHolder(name);
-                members.assign(candidates.begin() + ptrdiff_t(i),
-                               candidates.begin() + ptrdiff_t(j));
+                // The entry that never moved and holds this name, if any.
+                while (settled < keys_.size() && keys_[settled].NameBefore(name))
+                    ++settled;
+                int64_t holder = -1;
+                for (size_t q = settled; q < keys_.size() && keys_[q].SameName(name); ++q)
+                    if (!moved_[keys_[q].place()]) {
+                        holder = keys_[q].place();
+                        break;
+                    }
+                while (burnt < burnt_.size() && burnt_[burnt].NameBefore(name))
+                    ++burnt;
+                bool isBurnt = burnt < burnt_.size() && burnt_[burnt].SameName(name);
+                members.clear();
+                for (size_t k = i; k < j; ++k)
+                    members.push_back(candidates[k].place());
                 if (holder >= 0)
                     members.push_back(uint32_t(holder));
                 if (members.size() == 1) {
-                    if (IsBurnt(name))
+                    if (isBurnt)
                         moving_.push_back(members[0]);
                     else
                         placed.push_back(members[0]);
                 } else {
-                    int64_t keeper = Keeper(members, name);
-                    if (keeper < 0)
-                        Burn(name);
+                    int64_t keeper = Keeper(members, moves_[members[0]].name);
+                    if (keeper < 0 && !isBurnt)
+                        newlyBurnt.push_back(SortKey{name.high, name.low & ~uint64_t(0xFFFFFFFF)});
                     for (uint32_t m : members) {
                         if (m == keeper) {
                             if (m != holder)
@@ -257,23 +261,29 @@ class Naming {
                 }
                 i = j;
             }
+            size_t before = burnt_.size();
+            burnt_.insert(burnt_.end(), newlyBurnt.begin(), newlyBurnt.end());
+            std::inplace_merge(burnt_.begin(), burnt_.begin() + ptrdiff_t(before), burnt_.end());
         }
     }
 
     std::span<const std::string_view> hosts_;
     const NamesShown& shown_;
+    const AliasForm& form_;
     DirectoryNames out_;
-    std::vector<bool> fixed_; // holds its name: kept, or it showed under it before
+    std::vector<SortKey> keys_; // the first names, in name order
+    std::vector<bool> fixed_;   // holds its name: kept, or it showed under it before
     std::vector<bool> moved_;
     std::vector<GivenName> moves_; // the names of moved entries
     std::vector<uint32_t> moving_;
-    std::vector<Fcb> burnt_; // sorted: names met where nobody kept them, so nobody takes them
+    std::vector<SortKey> burnt_; // sorted: names met where nobody kept them, so nobody takes them
 };
 
 } // namespace
 
-DirectoryNames NameDirectory(std::span<const std::string_view> hosts, const NamesShown& shown) {
-    return Naming(hosts, shown).Run();
+DirectoryNames NameDirectory(std::span<const std::string_view> hosts, const NamesShown& shown,
+                             const AliasForm& form) {
+    return Naming(hosts, shown, form).Run();
 }
 
 NewcomerName NameForNewcomer(std::string_view host, const std::function<bool(const Fcb&)>& holds) {

@@ -9,7 +9,7 @@
 // reachable by a wrong name). A name once shown thus keeps meaning its file.
 #pragma once
 
-#include "dos/dos_names.h"
+#include "dos/dos_aliases.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +31,10 @@ struct GivenName {
 
 // The name a host name shows under wherever it meets nobody: its own 8.3 name, else its
 // level-0 alias.
-GivenName BaseName(std::string_view hostName);
+GivenName BaseName(std::string_view hostName, const AliasForm& form = DefaultAliasForm);
 // The name after `name` in a host name's sequence (its alias at the next level).
-GivenName NextName(std::string_view hostName, const GivenName& name);
+GivenName NextName(std::string_view hostName, const GivenName& name,
+                   const AliasForm& form = DefaultAliasForm);
 
 // What the run has shown of the directory before.
 struct NamesShown {
@@ -56,7 +57,9 @@ struct DirectoryNames {
     std::vector<uint32_t> order;     // the places of the named entries, in name order
 };
 
-DirectoryNames NameDirectory(std::span<const std::string_view> hosts, const NamesShown& shown);
+// `form` is the shape of the aliases (another only to compare shapes).
+DirectoryNames NameDirectory(std::span<const std::string_view> hosts, const NamesShown& shown,
+                             const AliasForm& form = DefaultAliasForm);
 
 // The name a newcomer to a directory takes, where `holds` tells whether an entry of the
 // directory holds a name now: the first of its sequence that nobody holds. Those it meets keep
