@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -70,6 +71,29 @@ TEST(DirViewCache, OurOwnChangesGiveTheViewAFreshReadingWouldGive) {
     // The two twins that are left are twins still; the file made last is reachable by its name.
     auto final = List("C:\\T\\*.*", 0x37);
     EXPECT_EQ(std::count(final.begin(), final.end(), Found{"PLAIN.TXT", 0x20}), 1);
+}
+
+TEST(DirViewCache, ATwinLeftAloneKeepsItsAliasForTheRestOfTheRun) {
+    TempDrives drives;
+    drives.write('c', "t/Case.txt", "first");
+    drives.write('c', "t/CASE.TXT", "second");
+    std::string first = "C:\\T\\" + Alias("Case.txt");
+    std::string second = "C:\\T\\" + Alias("CASE.TXT");
+    std::vector<std::string> both = {Alias("CASE.TXT"), Alias("Case.txt")};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(ListNames("C:\\T\\*.*", 0), both);
+    ASSERT_EQ(DosDeleteFile(first.c_str()), 0);
+    // Its twin's alias still means it, and its plain name stays unused, however often the
+    // directory is read again in this run; the next run names it afresh.
+    for (int reading = 0; reading < 2; ++reading) {
+        EXPECT_EQ(ListNames("C:\\T\\*.*", 0), (std::vector<std::string>{Alias("CASE.TXT")}));
+        WORD attributes = 0;
+        EXPECT_EQ(DosGetAttributes(second.c_str(), &attributes), 0);
+        EXPECT_EQ(DosGetAttributes("C:\\T\\CASE.TXT", &attributes), 2);
+        dos::DropDirViews();
+    }
+    dos::ClearDirViews();
+    EXPECT_EQ(ListNames("C:\\T\\*.*", 0), (std::vector<std::string>{"CASE.TXT"}));
 }
 
 TEST(DirViewCache, ChangesMadeByOthersAreSeen) {

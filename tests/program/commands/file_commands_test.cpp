@@ -398,6 +398,30 @@ TEST_F(FileCommandsUnaskedTest, AReadOnlyFileInTheMiddleOfADeleteStopsIt) {
     EXPECT_TRUE(Exists("C:\\SRC\\D.TXT")) << "the rest are not tried";
 }
 
+TEST_F(FileCommandsUnaskedTest, CaseTwinsAreDeletedInOneCommand) {
+    // Two host names that differ only in case both show under aliases. Deleting the first must
+    // not hand the second its plain name while the command still holds the alias it was shown.
+    h_.drives().write('c', "SRC/Case.txt", "aa");
+    h_.drives().write('c', "SRC/CASE.TXT", "bbb");
+    h_.drives().write('c', "SRC/other.txt", "x");
+    std::vector<std::string> listed, left = {"<not read>"};
+    Start({}, 'd', [&] {
+        listed = ProgramHarness::items(IDC_FILELIST);
+        SendDlgItemMessage(MainWindow, IDC_FILELIST, LB_SETSEL, TRUE, -1);
+    });
+    When([] { return CommandBusy == 0; }, [&] { left = ProgramHarness::items(IDC_FILELIST); });
+    std::string status = Finish();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].rfind("case~", 0), 0u) << listed[0];
+    EXPECT_EQ(listed[1].rfind("case~", 0), 0u) << listed[1];
+    EXPECT_EQ(listed[2], "other.txt");
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
+    EXPECT_EQ(status, "3 file(s), 6 bytes - Deleted");
+    EXPECT_TRUE(left.empty());
+    for (const char* host : {"SRC/Case.txt", "SRC/CASE.TXT", "SRC/other.txt"})
+        EXPECT_NE(access(h_.drives().host('c', host).c_str(), F_OK), 0) << host;
+}
+
 TEST_F(FileCommandsUnaskedTest, ReplacesWithoutAQuestionAndRefusesTheFileItself) {
     h_.file("C:\\SRC\\A.TXT", "new");
     h_.file("D:\\DST\\A.TXT", "old");

@@ -199,6 +199,21 @@ TEST_F(TreeCommandsTest, DeletesAThreeLevelTreeWithHiddenAndSystemFilesAfterOk) 
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "[tree]"), 0);
 }
 
+TEST_F(TreeCommandsTest, DeletesATreeHoldingCaseTwinsInOneRun) {
+    // Files and directories whose names differ only in case, at two levels: every one is
+    // reached by the alias it was listed under, however many of its twins went before it.
+    for (const char* host : {"tree/Case.txt", "tree/CASE.TXT", "tree/case.txt", "tree/Dir/a.txt",
+                             "tree/DIR/b.txt", "tree/Dir/Twin", "tree/Dir/TWIN", "tree/plain.txt"})
+        h_.drives().write('c', std::string("WORK/") + host, host);
+    Start('e');
+    Click("OK");
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Deleted directory \"c:\\work\\tree\"");
+    EXPECT_NE(access(h_.drives().host('c', "WORK/tree").c_str(), F_OK), 0);
+    EXPECT_TRUE(IsDir("C:\\WORK"));
+}
+
 TEST_F(TreeCommandsTest, DeleteAnsweredWithEnterOrCancelDeletesNothing) {
     MakeTree();
     Box enter;

@@ -2,6 +2,8 @@
 #include "program_harness.h"
 
 #include "app_state.h"
+#include "msdos.h"
+#include "platformhooks.h"
 #include "quorvel_ids.h"
 #include "shell.h"
 
@@ -73,6 +75,58 @@ TEST(Startup, SavedDirectoriesAreMadeFullFromTheCurrentDirectory) {
     EXPECT_EQ(program.run(), 0);
     EXPECT_EQ(program.profile("Quorvel", "Main Dir"), "C:\\WORK\\DATA\\LONGERNA.TEX");
     EXPECT_EQ(program.profile("Quorvel", "Alt Dir"), "D:\\THERE");
+}
+
+// The DOS names of a directory's subdirectories whose names begin with `prefix`.
+std::vector<std::string> DirectoriesLike(const std::string& pattern) {
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    std::vector<std::string> names;
+    for (int16_t error = DosFindFirst(pattern.c_str(), 0x10); error == 0; error = DosFindNext())
+        if (record.attr & 0x10)
+            names.push_back(record.name);
+    DosSetTransferArea(previous);
+    return names;
+}
+
+TEST(Startup, ASavedDirectoryUnderAnAliasIsFoundAgainOnTheNextStart) {
+    // Case twins and a long name with a space on the way: the aliases come from the host names
+    // alone, so the next start reads the same path as the same directories.
+    ProgramHarness program("[Quorvel]\nUse Saved Dirs=1\n");
+    program.drives().write('c', "Projects/My Documents/mark.txt", "here");
+    program.drives().write('c', "PROJECTS/My Documents/other.txt", "not here");
+    std::string saved;
+    for (const std::string& twin : DirectoriesLike("C:\\PROJ~*.*")) {
+        std::string inner = "C:\\" + twin + "\\MYDO~*.*";
+        for (const std::string& documents : DirectoriesLike(inner)) {
+            std::string path = "C:\\" + twin + "\\" + documents;
+            WORD attributes = 0;
+            if (DosGetAttributes((path + "\\MARK.TXT").c_str(), &attributes) == 0)
+                saved = path;
+        }
+    }
+    ASSERT_FALSE(saved.empty()) << "both twins show under aliases";
+    program.enter(saved);
+    program.closeWithAltF4();
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(program.profile("Quorvel", "Main Dir"), saved);
+
+    // The next start: nothing of the last run is known any more.
+    DosResetState();
+    program.enter("C:\\");
+    std::string source, listed;
+    program.user().then([&] {
+        source = Dirs[SourceSide];
+        listed = ProgramHarness::items(IDC_FILELIST).empty()
+                     ? ""
+                     : ProgramHarness::items(IDC_FILELIST).front();
+    });
+    program.closeWithAltF4();
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(source, saved);
+    EXPECT_EQ(listed, "mark.txt");
+    EXPECT_EQ(program.profile("Quorvel", "Main Dir"), saved);
 }
 
 TEST(Startup, ExpandDirectoryFollowsTheFullPathRule) {
