@@ -145,8 +145,9 @@ void MakeDirectory(HWND window) {
         return;
     // 2. The service takes a path of at most 79 characters in the OEM set.
     char name[80];
-    std::strncpy(name, DialogInput, sizeof name - 1);
-    name[sizeof name - 1] = '\0';
+    size_t length = strnlen(DialogInput, sizeof name - 1);
+    std::memcpy(name, DialogInput, length);
+    name[length] = '\0';
     AnsiToOem(name, oemName);
     ErrorCode = DosMakeDirectory(oemName);
     if (ErrorCode == 0) {
