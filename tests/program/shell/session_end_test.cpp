@@ -1,7 +1,8 @@
-// The end of the session through the whole program while Copy Files is in the middle of a large
-// file: the file is abandoned at once (no partial copy is left, an old destination stays whole),
-// no box is shown, and the program then ends as it does when the session ends while it is idle:
-// exit code 0, nothing written to WIN.INI.
+// The end of the session through the whole program while a command is in the middle of its work:
+// Copy Files abandons the file it is copying at once (no partial copy is left, an old
+// destination stays whole), Delete Files stops before its next file, no box is shown, and the
+// program then ends as it does when the session ends while it is idle: exit code 0, nothing
+// written to WIN.INI.
 #include "program_harness.h"
 
 #include "app_state.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -47,28 +49,33 @@ std::string Read(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SessionEndDuringACopy : public ::testing::Test {
+class SessionEndDuringACommand : public ::testing::Test {
   protected:
-    SessionEndDuringACopy()
+    SessionEndDuringACommand()
         : program_("[windows]\n[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=D:\\DST\n"
-                   "Confirm File Replace=0\n") {
+                   "Confirm File Replace=0\nConfirm File Delete=0\n") {
         program_.dir("C:\\SRC");
         program_.dir("D:\\DST");
         program_.enter("C:\\SRC");
-        std::ofstream(program_.drives().host('c', "SRC/BIG.DAT"), std::ios::binary)
-            << Pattern(BigSize);
     }
 
-    // Starts Copy Files of BIG.DAT; once the copy is part way through the file, the session
-    // ends. The run must end the process with 0, having said what it saw on standard error.
-    void CopyUntilTheSessionEnds() {
+    std::string source(const std::string& name) {
+        return program_.drives().host('c', "SRC/" + name);
+    }
+    std::string destination(const std::string& name = "") {
+        return program_.drives().host('d', "DST" + (name.empty() ? "" : "/" + name));
+    }
+
+    // Selects the files and starts the command by its Alt key; once `partWay` says the command
+    // is in the middle of its work, the session ends. The run must end the process with 0, with
+    // no window on the screen but the main one, and write nothing.
+    void RunUntilTheSessionEnds(const std::vector<std::string>& names, char altKey,
+                                std::function<bool()> partWay) {
         GTEST_FLAG_SET(death_test_style, "fast");
-        std::string source = program_.drives().host('c', "SRC/BIG.DAT");
         screen::MemoryScreen& user = program_.user();
         bool started = false;
         std::function<void()> watch = [&] {
-            long long at = ReadPosition(getpid(), source);
-            if (at > 0 && at < (long long)BigSize && CommandBusy) {
+            if (CommandBusy && partWay()) {
                 std::fputs("part-way ", stderr);
                 user.endSession();
                 return;
@@ -81,16 +88,17 @@ class SessionEndDuringACopy : public ::testing::Test {
             // A key that means nothing, so that the program runs on before the next look.
             user.key(VK_SHIFT).then(watch);
         };
-        user.then([] {
-            LRESULT at = SendDlgItemMessage(MainWindow, IDC_FILELIST, LB_FINDSTRINGEXACT,
-                                            WPARAM(-1), reinterpret_cast<LPARAM>("big.dat"));
-            SendDlgItemMessage(MainWindow, IDC_FILELIST, LB_SETSEL, TRUE, at);
+        user.then([names] {
+            for (const std::string& name : names) {
+                LRESULT at = SendDlgItemMessage(MainWindow, IDC_FILELIST, LB_FINDSTRINGEXACT,
+                                                WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
+                SendDlgItemMessage(MainWindow, IDC_FILELIST, LB_SETSEL, TRUE, at);
+            }
         });
-        user.alt('c').then(watch);
+        user.alt(altKey).then(watch);
         std::string iniBefore = program_.winIni();
         EXPECT_EXIT(
             {
-                // What is on the screen as the process ends: no window but the main one.
                 std::atexit([] {
                     int others = 0;
                     for (HWND hwnd : user::ZOrder())
@@ -104,23 +112,50 @@ class SessionEndDuringACopy : public ::testing::Test {
         EXPECT_EQ(program_.winIni(), iniBefore) << "nothing written, as when idle";
     }
 
+    // Copy Files of a large file, ended once the copy has read part of it.
+    void CopyUntilTheSessionEnds() {
+        std::ofstream(source("BIG.DAT"), std::ios::binary) << Pattern(BigSize);
+        RunUntilTheSessionEnds({"big.dat"}, 'c', [this] {
+            long long at = ReadPosition(getpid(), source("BIG.DAT"));
+            return at > 0 && at < (long long)BigSize;
+        });
+        EXPECT_EQ(Read(source("BIG.DAT")).size(), BigSize);
+    }
+
     ProgramHarness program_;
 };
 
-TEST_F(SessionEndDuringACopy, ANewDestinationIsNotLeftPartWritten) {
+TEST_F(SessionEndDuringACommand, ACopyLeavesNoNewDestinationPartWritten) {
     CopyUntilTheSessionEnds();
-    EXPECT_TRUE(Entries(program_.drives().host('d', "DST")).empty())
-        << "no partial copy, no work file";
-    EXPECT_EQ(Read(program_.drives().host('c', "SRC/BIG.DAT")).size(), BigSize);
+    EXPECT_TRUE(Entries(destination()).empty()) << "no partial copy, no work file";
 }
 
-TEST_F(SessionEndDuringACopy, AnOldDestinationStaysWhole) {
+TEST_F(SessionEndDuringACommand, ACopyKeepsAnOldDestinationWhole) {
     std::string old = "the old destination\n";
     program_.file("D:\\DST\\BIG.DAT", old);
     CopyUntilTheSessionEnds();
-    EXPECT_EQ(Entries(program_.drives().host('d', "DST")), std::set<std::string>{"BIG.DAT"})
-        << "no work file beside it";
-    EXPECT_EQ(Read(program_.drives().host('d', "DST/BIG.DAT")), old);
+    EXPECT_EQ(Entries(destination()), std::set<std::string>{"BIG.DAT"}) << "nothing beside it";
+    EXPECT_EQ(Read(destination("BIG.DAT")), old);
+}
+
+TEST_F(SessionEndDuringACommand, DeleteFilesStopsAsCancelWouldStopIt) {
+    // Deleting reads and writes nothing: only the Cancel that the end presses can stop it.
+    constexpr size_t Count = 400;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < Count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%03zu.TXT", i);
+        program_.file(std::string("C:\\SRC\\") + name, "x");
+        names.push_back(std::string(name));
+    }
+    for (std::string& name : names)
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string directory = program_.drives().host('c', "SRC");
+    RunUntilTheSessionEnds(names, 'd', [&] { return Entries(directory).size() < Count; });
+    size_t left = Entries(directory).size();
+    EXPECT_GT(left, 0u) << "the loop stopped before its end";
+    EXPECT_LT(left, Count);
 }
 
 } // namespace
