@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <sys/wait.h>
+#include <termios.h>
 
 namespace {
 
@@ -97,6 +99,38 @@ TEST(ProgramWithoutAScreen, ATerminalThatCannotShowItIsNamedAndNothingRuns) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, "quorvel: cannot show its windows: standard input is not a terminal.\n");
     EXPECT_FALSE(std::filesystem::exists(drives.winIni())) << "the program never ran";
+}
+
+TEST(ProgramOnAPty, AStopGivesTheShellItsTerminalAndContinuingDrawsTheWindowAgain) {
+    ProgramDrives drives("stop");
+    PtySession session(drives.command(QUORVEL_BINARY), {"TERM=xterm-256color"});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Quorvel")) << session.output();
+    ASSERT_TRUE(session.waitFor("\033[?1000h")) << "mouse reports on";
+
+    size_t mark = session.output().size();
+    ASSERT_EQ(::kill(session.pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session.waitStopped(true)) << session.output().substr(mark);
+    std::string given = session.output().substr(mark);
+    EXPECT_NE(given.find("\033[?1000l"), std::string::npos) << "mouse reports off: " << given;
+    EXPECT_NE(given.find("\033[?1049l"), std::string::npos) << "the normal screen: " << given;
+    termios modes = session.modes();
+    EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO)) << "the shell's modes";
+
+    mark = session.output().size();
+    ASSERT_EQ(::kill(session.pid(), SIGCONT), 0);
+    size_t back = 0;
+    ASSERT_TRUE(session.waitFor("\033[?1049h", mark, 10000, &back))
+        << session.output().substr(mark);
+    EXPECT_TRUE(session.waitFor("Quorvel", back))
+        << "drawn again: " << session.output().substr(mark);
+    EXPECT_TRUE(session.waitFor("\033[?1000h", mark));
+
+    // Idle again: the end of the session ends it.
+    ASSERT_EQ(::kill(session.pid(), SIGTERM), 0);
+    std::optional<int> status = session.waitStatus();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(TerminalScreenOnAPty, EveryWayOutGivesTheTerminalBackFirst) {
     struct Case {
         const char* what;
         std::function<void(PtySession&)> end;
-        int signal;            // the signal the process ends by
+        int signal;            // the signal the process ends by; 0: it exits with 0
         bool sanitizerReports; // a sanitizer's own handler ends it instead
     };
     auto send = [](int signal) { return [signal](PtySession& s) { ::kill(s.pid(), signal); }; };
@@ -150,6 +150,7 @@ TEST_F(TerminalScreenOnAPty, EveryWayOutGivesTheTerminalBackFirst) {
         {"SIGQUIT sent", send(SIGQUIT), SIGQUIT, false},
         {"a fault of memory", key("f"), SIGSEGV, true},
         {"an exception nothing catches", key("t"), SIGABRT, false},
+        {"the program's own end", key("q"), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,7 +165,9 @@ TEST_F(TerminalScreenOnAPty, EveryWayOutGivesTheTerminalBackFirst) {
         EXPECT_NE(off, std::string::npos) << after;
         EXPECT_NE(normal, std::string::npos) << after;
         EXPECT_TRUE(LineEditing(session->modes())) << "the shell's modes are back";
-        if (SanitizerReportsFaults && c.sanitizerReports) {
+        if (c.signal == 0) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        } else if (SanitizerReportsFaults && c.sanitizerReports) {
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
         } else {
             EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
