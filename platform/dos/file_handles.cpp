@@ -40,6 +40,8 @@ struct OpenFile {
     std::string hostParent;
 };
 
+bool TransfersStopped = false;
+
 std::array<OpenFile, MaxOpenFiles>& Files() {
     static std::array<OpenFile, MaxOpenFiles> files;
     return files;
@@ -189,6 +191,11 @@ void ResetFileHandles() {
         if (file.used && file.fd >= 0)
             close(file.fd);
     Files().fill(OpenFile());
+    TransfersStopped = false;
+}
+
+void StopFileTransfers() {
+    TransfersStopped = true;
 }
 
 size_t OpenFileCount() {
@@ -264,6 +271,8 @@ int16_t DosReadFile(WORD handle, void* buffer, WORD count, WORD* done) {
     int16_t fault;
     if (TakeFault(DosFault::Read, &fault))
         return fault;
+    if (TransfersStopped)
+        return DOSERR_READ_FAULT;
     if (!file->canRead || file->fd < 0)
         return DOSERR_ACCESS_DENIED;
     size_t total = 0;
@@ -292,6 +301,8 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
     int16_t fault;
     if (TakeFault(DosFault::Write, &fault))
         return fault;
+    if (TransfersStopped)
+        return DOSERR_WRITE_FAULT;
     if (!file->canWrite || file->fd < 0)
         return DOSERR_ACCESS_DENIED;
     if (!file->written)

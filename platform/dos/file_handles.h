@@ -12,4 +12,9 @@ constexpr int MaxOpenFiles = 32;
 void ResetFileHandles();
 size_t OpenFileCount();
 
+// The process is ending: from now on every read and write of a file fails (29, 30), so that a
+// copy under way stops at once by its own failure path, which removes what it wrote. Open,
+// create, close and delete go on, for that path to do its work. Until the next reset.
+void StopFileTransfers();
+
 } // namespace dos

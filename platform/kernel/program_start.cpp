@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kernel {
@@ -52,12 +51,16 @@ int16_t RunWinMainOnScreen(WinMainProc winMain, screen::Screen& screen, const ch
 }
 
 int StartProcess(int argc, char** argv, WinMainProc winMain) {
-    if (::isatty(STDOUT_FILENO))
-        Terminal() = screen::TerminalScreen::open();
-    if (Terminal())
-        screen::SetActiveScreen(Terminal().get());
-    else
-        std::fputs("The windows need a terminal to be shown on; running without one.\n", stderr);
+    // Without a screen the windows would act on keys unseen, or on none: nothing runs.
+    std::string whyNot;
+    Terminal() = screen::TerminalScreen::open(&whyNot);
+    if (!Terminal()) {
+        std::string name = argc > 0 && argv[0] ? argv[0] : "program";
+        name = name.substr(name.rfind('/') + 1);
+        std::fprintf(stderr, "%s: cannot show its windows: %s.\n", name.c_str(), whyNot.c_str());
+        return NoScreenExitCode;
+    }
+    screen::SetActiveScreen(Terminal().get());
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

@@ -24,8 +24,11 @@ int16_t RunWinMain(WinMainProc winMain, const char* commandLine, int16_t showCom
 int16_t RunWinMainOnScreen(WinMainProc winMain, screen::Screen& screen,
                            const char* commandLine = "", int16_t showCommand = 1);
 
-// The process entry: the terminal becomes the screen when stdout is one, the arguments joined by
-// spaces become the command line, and WinMain runs with SW_SHOWNORMAL. Returns the exit code.
+// The process entry: the terminal becomes the screen, the arguments joined by spaces become the
+// command line, and WinMain runs with SW_SHOWNORMAL. Returns the exit code. A terminal that
+// cannot be the screen (none, an unknown type, one that cannot position the cursor) is named on
+// standard error and WinMain does not run: NoScreenExitCode.
+constexpr int NoScreenExitCode = 1;
 int StartProcess(int argc, char** argv, WinMainProc winMain);
 
 } // namespace kernel

@@ -1,6 +1,7 @@
 #include "screen/terminal_screen.h"
 
 #include "screen/presenter.h"
+#include "screen/terminal_guard.h"
 #include "screen/terminal_input.h"
 
 #include <algorithm>
@@ -33,15 +34,50 @@ namespace {
 // Raised by the signal handlers, read by nextEvent.
 volatile sig_atomic_t Resized = 0;
 volatile sig_atomic_t SessionEnding = 0;
+volatile sig_atomic_t StopWanted = 0;
+volatile sig_atomic_t Continued = 0;
+// The terminal is another program's (suspend): a stop then has nothing to give back.
+volatile sig_atomic_t Away = 0;
 // The write end of the pipe that wakes the wait when a signal came.
 volatile sig_atomic_t WakeFd = -1;
 
+// Stops the process as SIGTSTP's default action would, and returns once it is continued. (A
+// process group that no shell watches is not stopped by the system: then it returns at once.)
+void StopProcess() {
+    struct sigaction standard {};
+    struct sigaction ours {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &ours);
+    sigset_t only;
+    sigset_t before;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &only, &before);
+    raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
 void OnSignal(int signal) {
     int saved = errno;
-    if (signal == SIGWINCH)
+    switch (signal) {
+    case SIGWINCH:
         Resized = 1;
-    else
+        break;
+    case SIGTSTP:
+        if (Away)
+            StopProcess();
+        else
+            StopWanted = 1;
+        break;
+    case SIGCONT:
+        Continued = 1;
+        break;
+    default:
         SessionEnding = 1;
+        break;
+    }
     if (WakeFd >= 0) {
         char byte = 0;
         [[maybe_unused]] ssize_t written = ::write(WakeFd, &byte, 1);
@@ -49,7 +85,9 @@ void OnSignal(int signal) {
     errno = saved;
 }
 
-constexpr int HandledSignals[] = {SIGWINCH, SIGTERM, SIGHUP};
+// The end of a session (SIGTERM, SIGHUP, and SIGINT, which a user sends to end a program), the
+// terminal's size, and job control.
+constexpr int HandledSignals[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT};
 
 // Terminal control strings that ncurses has no call for.
 constexpr char MouseOn[] = "\033[?1000h\033[?1002h\033[?1006h";
@@ -60,19 +98,6 @@ constexpr char PointerNormal[] = "\033]22;left_ptr\033\\";
 // The classic palette in its own order, as the terminal's colour numbers.
 constexpr short AnsiColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-void WriteAll(const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t written = ::write(STDOUT_FILENO, text, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text += written;
-        left -= size_t(written);
-    }
-}
 
 bool LocaleIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
@@ -172,6 +197,17 @@ struct TerminalScreen::State final : Surface {
     void readSize();
     void draw();
     void terminalExtras(bool on);
+    // Hands the terminal over as it was found (to another program, the shell, the exit) and takes
+    // it again, drawn afresh.
+    void giveBack();
+    void takeBack();
+    // What gives the terminal back without ncurses, for the guard: mouse reports and the pointer
+    // shape off, plain attributes, the cursor shown, the normal screen.
+    std::string leaveSequence() const;
+    // The handlers of HandledSignals and the pipe that wakes the wait, and their end.
+    void takeSignals();
+    void releaseSignals();
+    termios shellModes{};
 };
 
 namespace {
@@ -277,9 +313,9 @@ void TerminalScreen::State::draw() {
 // has sent its own output, so that the order holds.
 void TerminalScreen::State::terminalExtras(bool on) {
     if (mouse)
-        WriteAll(on ? MouseOn : MouseOff);
+        WriteToTerminal(on ? MouseOn : MouseOff);
     if (pointerShapes && busy)
-        WriteAll(on ? PointerBusy : PointerNormal);
+        WriteToTerminal(on ? PointerBusy : PointerNormal);
 }
 
 namespace {
@@ -290,17 +326,104 @@ void RestoreAtExit() {
         return;
     state->terminalExtras(false);
     endwin();
+    ReleaseTerminalGuard();
 }
+
+// A capability string of the terminal, empty when it has none.
+std::string Capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (!value || value == reinterpret_cast<const char*>(-1))
+        return {};
+    return value;
+}
+
+// Why this terminal cannot show the screen; empty when it can. Defined at the end of the file.
+std::string Unsuitable(const char* term);
 
 } // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::open() {
-    if (OpenState || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+std::string TerminalScreen::State::leaveSequence() const {
+    std::string sequence;
+    if (mouse)
+        sequence += MouseOff;
+    if (pointerShapes)
+        sequence += PointerNormal;
+    sequence += Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+    return sequence;
+}
+
+void TerminalScreen::State::giveBack() {
+    terminalExtras(false);
+    endwin();
+    ReleaseTerminalGuard();
+    suspended = true;
+    Away = 1;
+}
+
+void TerminalScreen::State::takeBack() {
+    suspended = false;
+    Away = 0;
+    Continued = 0;
+    reset_prog_mode();
+    // The size may have changed meanwhile; nextEvent reports it.
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        (size.ws_col != columns || size.ws_row != rows))
+        Resized = 1;
+    clearok(curscr, TRUE);
+    presenter.forget();
+    draw();
+    terminalExtras(true);
+    GuardTerminal(leaveSequence(), shellModes);
+}
+
+void TerminalScreen::State::takeSignals() {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wakeRead = wake[0];
+        wakeWrite = wake[1];
+        WakeFd = wake[1];
+    }
+    Resized = 0;
+    SessionEnding = 0;
+    StopWanted = 0;
+    Continued = 0;
+    Away = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(HandledSignals); ++i)
+        sigaction(HandledSignals[i], &action, &savedHandlers[i]);
+}
+
+void TerminalScreen::State::releaseSignals() {
+    for (size_t i = 0; i < std::size(HandledSignals); ++i)
+        sigaction(HandledSignals[i], &savedHandlers[i], nullptr);
+    WakeFd = -1;
+    Away = 0;
+    if (wakeRead >= 0)
+        ::close(wakeRead);
+    if (wakeWrite >= 0)
+        ::close(wakeWrite);
+    wakeRead = wakeWrite = -1;
+}
+
+std::unique_ptr<TerminalScreen> TerminalScreen::open(std::string* whyNot) {
+    auto refuse = [whyNot](std::string why) -> std::unique_ptr<TerminalScreen> {
+        if (whyNot)
+            *whyNot = std::move(why);
         return nullptr;
+    };
+    if (OpenState)
+        return refuse("the terminal is taken already");
+    if (!::isatty(STDIN_FILENO))
+        return refuse("standard input is not a terminal");
+    if (!::isatty(STDOUT_FILENO))
+        return refuse("standard output is not a terminal");
     const char* term = std::getenv("TERM");
     if (!term || !*term)
-        return nullptr;
-
+        return refuse("TERM is not set, so the type of the terminal is unknown");
     auto state = std::make_unique<State>();
     // Only the character type: numbers and dates are the program's own affair.
     std::setlocale(LC_CTYPE, "");
@@ -308,9 +431,18 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open() {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     state->utf8 = LocaleIsUtf8();
 
+    if (std::string why = Unsuitable(term); !why.empty())
+        return refuse(why);
+
+    tcgetattr(STDOUT_FILENO, &state->shellModes);
+    // Ours before ncurses starts: it then leaves these signals alone. (It would otherwise put
+    // its own handlers in, and ignore SIGTSTP while it draws, losing a stop sent meanwhile.)
+    state->takeSignals();
     state->terminal = newterm(nullptr, stdout, stdin);
-    if (!state->terminal)
-        return nullptr;
+    if (!state->terminal) {
+        state->releaseSignals();
+        return refuse("the terminal cannot be set up");
+    }
     set_term(state->terminal);
     raw();
     noecho();
@@ -329,21 +461,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open() {
     state->mouse = mouseKey && mouseKey != reinterpret_cast<const char*>(-1) && *mouseKey;
     state->pointerShapes = std::strcmp(term, "linux") != 0;
     state->readSize();
-
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-        state->wakeRead = wake[0];
-        state->wakeWrite = wake[1];
-        WakeFd = wake[1];
-    }
-    Resized = 0;
-    SessionEnding = 0;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(HandledSignals); ++i)
-        sigaction(HandledSignals[i], &action, &state->savedHandlers[i]);
+    GuardTerminal(state->leaveSequence(), state->shellModes);
 
     static bool exitHandler = false;
     if (!exitHandler) {
@@ -361,17 +479,9 @@ TerminalScreen::TerminalScreen(std::unique_ptr<State> state) : state_(std::move(
 
 TerminalScreen::~TerminalScreen() {
     State& state = *state_;
-    if (!state.suspended) {
-        state.terminalExtras(false);
-        endwin();
-    }
-    for (size_t i = 0; i < std::size(HandledSignals); ++i)
-        sigaction(HandledSignals[i], &state.savedHandlers[i], nullptr);
-    WakeFd = -1;
-    if (state.wakeRead >= 0)
-        ::close(state.wakeRead);
-    if (state.wakeWrite >= 0)
-        ::close(state.wakeWrite);
+    if (!state.suspended)
+        state.giveBack();
+    state.releaseSignals();
     delscreen(state.terminal);
     OpenState = nullptr;
 }
@@ -394,6 +504,24 @@ std::optional<InputEvent> TerminalScreen::nextEvent(int timeoutMs) {
     const int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs : -1;
     bool looked = false;
     for (;;) {
+        if (StopWanted) {
+            // Job control (SIGTSTP): the shell gets its terminal back whole while we are stopped.
+            StopWanted = 0;
+            if (!state.suspended) {
+                state.giveBack();
+                StopProcess();
+                state.takeBack();
+            }
+        }
+        if (Continued) {
+            // Continued without our stopping first (SIGSTOP): whatever the shell did to the
+            // terminal meanwhile is undone by drawing it afresh.
+            Continued = 0;
+            if (!state.suspended) {
+                state.giveBack();
+                state.takeBack();
+            }
+        }
         if (SessionEnding) {
             SessionEnding = 0;
             return EndSessionEvent{};
@@ -464,33 +592,48 @@ void TerminalScreen::setBusy(bool busy) {
         return;
     state.draw();
     if (state.pointerShapes)
-        WriteAll(busy ? PointerBusy : PointerNormal);
+        WriteToTerminal(busy ? PointerBusy : PointerNormal);
 }
 
 void TerminalScreen::suspend() {
     State& state = *state_;
-    if (state.suspended)
-        return;
-    state.terminalExtras(false);
-    endwin();
-    state.suspended = true;
+    if (!state.suspended)
+        state.giveBack();
 }
 
 void TerminalScreen::resume() {
     State& state = *state_;
-    if (!state.suspended)
-        return;
-    state.suspended = false;
-    reset_prog_mode();
-    // The size may have changed while the other program ran; nextEvent reports it.
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        (size.ws_col != state.columns || size.ws_row != state.rows))
-        Resized = 1;
-    clearok(curscr, TRUE);
-    state.presenter.forget();
-    state.draw();
-    state.terminalExtras(true);
+    if (state.suspended)
+        state.takeBack();
 }
 
+} // namespace screen
+
+// term.h names every capability as a macro (columns, lines, bell...): it comes last, for the one
+// function that reads the terminal database by itself.
+#include <term.h>
+
+namespace screen {
+namespace {
+
+// Asked of the database before ncurses takes the terminal, so that a refusal leaves it as it
+// was (and ncurses keeps no memory of a terminal it could not set up).
+std::string Unsuitable(const char* term) {
+    std::string type = std::string("the terminal type \"") + term + "\" (TERM)";
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+        // 1: a printing terminal, which curses cannot draw on.
+        if (error == 1)
+            return type + " cannot position the cursor";
+        return error == -1 ? "no terminal database (terminfo) was found"
+                           : type + " is unknown: no terminfo entry describes it";
+    }
+    std::string why;
+    if (tigetflag("hc") > 0 || Capability("cup").empty())
+        why = type + " cannot position the cursor";
+    del_curterm(cur_term);
+    return why;
+}
+
+} // namespace
 } // namespace screen

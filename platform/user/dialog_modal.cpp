@@ -30,8 +30,8 @@ void CancelDialog(HWND dialog, DialogState& state) {
 }
 
 // The loop of one modal dialog: every message through IsDialogMessage, WM_ENTERIDLE to the
-// owner each time the queue runs dry. Input that can never come again, or the quit request,
-// ends the dialog as Cancel.
+// owner each time the queue runs dry. Input that can never come again (a closed screen, the end
+// of the session), or the quit request, ends the dialog as Cancel.
 void RunLoop(HWND dialog, DialogState& state, HWND owner, bool idleMessages) {
     while (!state.ended && IsWindow(dialog)) {
         MSG msg;
@@ -63,6 +63,9 @@ void RunLoop(HWND dialog, DialogState& state, HWND owner, bool idleMessages) {
 
 int16_t RunModalDialog(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner,
                        DLGPROC dialogProc, LPARAM initParam) {
+    // Nobody is there to answer it.
+    if (SessionEnding())
+        return IDCANCEL;
     HWND ownerTop = owner && IsWindow(owner) ? TopLevelOf(owner) : HWND();
     if (owner && !ownerTop)
         return -1;

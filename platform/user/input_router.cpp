@@ -216,6 +216,10 @@ void DeliverMouse(const screen::MouseEvent& mouse) {
 }
 
 void Deliver(const screen::InputEvent& event) {
+    bool endOfSession = std::get_if<screen::EndSessionEvent>(&event) != nullptr;
+    // While the session ends, nothing new may start.
+    if (SessionEnding() && !endOfSession)
+        return;
     // Whatever the input does shows in the next picture, even where a window forgets to say so.
     RequestRedraw();
     if (const auto* key = std::get_if<screen::KeyEvent>(&event)) {
@@ -224,7 +228,7 @@ void Deliver(const screen::InputEvent& event) {
         DeliverMouse(*mouse);
     } else if (std::get_if<screen::ResizeEvent>(&event)) {
         RequestRedraw();
-    } else if (std::get_if<screen::EndSessionEvent>(&event)) {
+    } else if (endOfSession) {
         EndSession();
     }
 }
@@ -249,6 +253,12 @@ class Router : public InputSource {
         screen::Screen* active = screen::ActiveScreen();
         if (!active)
             return false;
+        // The program waits: whatever it was doing when the session's end came is over. Asked
+        // again, it agrees and the process ends; a window still refusing waits for nothing.
+        if (wm.sessionEnding) {
+            EndSession();
+            return false;
+        }
         if (wm.keyUp) {
             ReleaseKey();
             return true;

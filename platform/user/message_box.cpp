@@ -82,6 +82,15 @@ bool HasButton(const BoxInfo& info, int16_t id) {
                        [id](const ButtonFace& face) { return face.id == id; });
 }
 
+// The answer that does least: for a box ended from outside, when no input can come any more or
+// the session ends. A question is never answered Yes, Retry or Ignore for the user.
+int16_t CautiousAnswer(const BoxInfo& info) {
+    for (int16_t id : {IDCANCEL, IDNO, IDABORT})
+        if (HasButton(info, id))
+            return id;
+    return IDOK;
+}
+
 BOOL MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
@@ -246,7 +255,9 @@ int16_t RunMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type,
 
     int16_t result =
         RunModalDialog(box, HINSTANCE(), owner, &MessageBoxProc, reinterpret_cast<LPARAM>(&info));
-    return result < 0 ? int16_t(0) : result;
+    if (result < 0)
+        return 0;
+    return HasButton(info, result) ? result : CautiousAnswer(info);
 }
 
 } // namespace user

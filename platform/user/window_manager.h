@@ -99,6 +99,11 @@ bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 // The clock of the screen in milliseconds (a memory screen's fake clock, the host's elsewhere).
 DWORD ScreenTime();
 
+// The host is ending the session and the program has not agreed yet (end_session.cpp): no input
+// counts any more, and nothing waits for the user. Dialogs and message boxes asked for meanwhile
+// are not made; they answer as cancelled.
+bool SessionEnding();
+
 // Forgets every state of the window manager (part of UserResetState).
 void ResetWindowManager();
 

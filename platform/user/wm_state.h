@@ -68,6 +68,8 @@ struct WindowManagerState {
 
     HCURSOR cursor;
     bool attached = false;
+    // The host ends the session and a window refused (end_session.cpp).
+    bool sessionEnding = false;
 };
 
 WindowManagerState& Wm();
@@ -122,7 +124,8 @@ void RunKeyboardMove(HWND hwnd);
 void RunMouseMove(HWND hwnd, POINT start);
 void ResetMenus();
 
-// Ends the session when every top-level window agrees; otherwise goes on.
+// Ends the session when every top-level window agrees; otherwise makes the program stop what it
+// is doing, so that the session ends when the program next waits (end_session.cpp).
 void EndSession();
 
 } // namespace user

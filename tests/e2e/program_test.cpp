@@ -1,11 +1,17 @@
 // Quorvel itself in a real terminal: started on temporary drives, the user goes into a directory,
-// changes the mask and closes with Alt+F4; WIN.INI then holds where they were and the mask.
+// changes the mask and closes with Alt+F4; WIN.INI then holds where they were and the mask. A
+// terminal that cannot show it is refused, with the cause.
 #include "program_drives.h"
+#include "pty_session.h"
 #include "tmux_session.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <memory>
+#include <sys/wait.h>
+#include <termios.h>
 
 namespace {
 
@@ -63,6 +69,68 @@ TEST_F(ProgramInTmux, NavigateChangeTheMaskAndCloseWithAltF4) {
     EXPECT_NE(ini.find("Main Dir=D:\\DOCS"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Alt Dir=C:\\WINDOWS"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Mask=*.txt"), std::string::npos) << ini;
+}
+
+TEST(ProgramWithoutAScreen, ATerminalThatCannotShowItIsNamedAndNothingRuns) {
+    ProgramDrives drives("noscreen");
+    struct Case {
+        std::vector<std::string> environment;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"TERM=dumb"}, "the terminal type \"dumb\" (TERM) cannot position the cursor"},
+        {{"TERM=no-such-terminal"},
+         "the terminal type \"no-such-terminal\" (TERM) is unknown: no terminfo entry describes "
+         "it"},
+        {{"TERM"}, "TERM is not set, so the type of the terminal is unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        PtySession session(drives.command(QUORVEL_BINARY), c.environment);
+        ASSERT_TRUE(session.started());
+        std::optional<int> status = session.waitStatus();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_EQ(session.output(), "quorvel: cannot show its windows: " + c.message + ".\r\n")
+            << "the one line, and nothing drawn";
+    }
+
+    e2e::RunResult run = e2e::Run(drives.command(QUORVEL_BINARY));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "quorvel: cannot show its windows: standard input is not a terminal.\n");
+    EXPECT_FALSE(std::filesystem::exists(drives.winIni())) << "the program never ran";
+}
+
+TEST(ProgramOnAPty, AStopGivesTheShellItsTerminalAndContinuingDrawsTheWindowAgain) {
+    ProgramDrives drives("stop");
+    PtySession session(drives.command(QUORVEL_BINARY), {"TERM=xterm-256color"});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Quorvel")) << session.output();
+    ASSERT_TRUE(session.waitFor("\033[?1000h")) << "mouse reports on";
+
+    size_t mark = session.output().size();
+    ASSERT_EQ(::kill(session.pid(), SIGTSTP), 0);
+    ASSERT_TRUE(session.waitStopped(true)) << session.output().substr(mark);
+    std::string given = session.output().substr(mark);
+    EXPECT_NE(given.find("\033[?1000l"), std::string::npos) << "mouse reports off: " << given;
+    EXPECT_NE(given.find("\033[?1049l"), std::string::npos) << "the normal screen: " << given;
+    termios modes = session.modes();
+    EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO)) << "the shell's modes";
+
+    mark = session.output().size();
+    ASSERT_EQ(::kill(session.pid(), SIGCONT), 0);
+    size_t back = 0;
+    ASSERT_TRUE(session.waitFor("\033[?1049h", mark, 10000, &back))
+        << session.output().substr(mark);
+    EXPECT_TRUE(session.waitFor("Quorvel", back))
+        << "drawn again: " << session.output().substr(mark);
+    EXPECT_TRUE(session.waitFor("\033[?1000h", mark));
+
+    // Idle again: the end of the session ends it.
+    ASSERT_EQ(::kill(session.pid(), SIGTERM), 0);
+    std::optional<int> status = session.waitStatus();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 } // namespace

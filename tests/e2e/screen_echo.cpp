@@ -1,12 +1,14 @@
 // A terminal screen and nothing else: a framed picture that tells the size of the terminal and
 // the events that came, for the terminal test to drive from outside. Keys: b puts the hourglass
 // up or down, g rings the bell, s hands the terminal to a "program" that reads a line and takes
-// it back, q quits.
+// it back, q quits; t ends in an exception that nothing catches, and f in a fault of memory.
 #include "screen/terminal_screen.h"
 
 #include <cstdio>
 #include <deque>
+#include <new>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -67,9 +69,10 @@ CellGrid Picture(int width, int height, const std::deque<std::string>& history, 
 int main() {
     // A test that dies leaves its terminal behind; the program does not outlive it by long.
     ::alarm(120);
-    std::unique_ptr<TerminalScreen> terminal = TerminalScreen::open();
+    std::string whyNot;
+    std::unique_ptr<TerminalScreen> terminal = TerminalScreen::open(&whyNot);
     if (!terminal) {
-        std::fprintf(stderr, "screen_echo: no terminal\n");
+        std::fprintf(stderr, "screen_echo: no terminal: %s\n", whyNot.c_str());
         return 2;
     }
     std::deque<std::string> history;
@@ -96,6 +99,13 @@ int main() {
             terminal->setBusy(busy = !busy);
         if (key->character == 'g')
             terminal->bell();
+        if (key->character == 't')
+            throw std::bad_alloc();
+        if (key->character == 'f') {
+            // A page that may not be touched, touched: a real fault, not a signal sent.
+            void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile char*>(page) = 1;
+        }
         if (key->character == 's') {
             // What a started program does with the terminal: asks, reads a line as the terminal
             // edits it, answers, and waits for Enter.

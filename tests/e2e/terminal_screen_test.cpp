@@ -1,12 +1,17 @@
 // The terminal screen in a real terminal: a small program that shows the events it gets, run
 // in tmux, with keys and mouse reports sent as a terminal sends them, a resize, the signals of
-// a session's end, the hourglass and a suspension.
+// a session's end, the hourglass and a suspension; and on a pseudo-terminal of the test's own,
+// whose bytes the test reads, job control and every way out of the process.
+#include "pty_session.h"
 #include "tmux_session.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +47,138 @@ class TerminalScreenInTmux : public ::testing::Test {
 TEST(TerminalScreen, WithoutATerminalThereIsNoScreen) {
     e2e::RunResult run = e2e::Run({SCREEN_ECHO});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("no terminal"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("no terminal: standard input is not a terminal"), std::string::npos)
+        << run.output;
+}
+
+// What xterm-256color sends for each; the screen sends mouse reports on and off itself.
+constexpr char MouseOn[] = "\033[?1000h";
+constexpr char MouseOff[] = "\033[?1000l";
+constexpr char AlternateScreen[] = "\033[?1049h";
+constexpr char NormalScreen[] = "\033[?1049l";
+
+bool LineEditing(const termios& modes) {
+    return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
+}
+
+class TerminalScreenOnAPty : public ::testing::Test {
+  protected:
+    std::unique_ptr<PtySession> start() {
+        auto session = std::make_unique<PtySession>(
+            std::vector<std::string>{SCREEN_ECHO},
+            std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+        EXPECT_TRUE(session->started());
+        EXPECT_TRUE(session->waitFor("events 0")) << session->output();
+        EXPECT_TRUE(session->waitFor(MouseOn)) << session->output();
+        EXPECT_FALSE(LineEditing(session->modes())) << "the screen reads keys one by one";
+        return session;
+    }
+};
+
+TEST_F(TerminalScreenOnAPty, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+    auto session = start();
+    // Sent at once and while a picture goes out: neither may be lost.
+    for (bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "while drawing" : "while waiting");
+        if (drawing)
+            session->type("x");
+        size_t mark = session->output().size();
+        ASSERT_EQ(::kill(session->pid(), SIGTSTP), 0);
+        size_t off = 0;
+        size_t normal = 0;
+        ASSERT_TRUE(session->waitFor(MouseOff, mark, 10000, &off))
+            << session->output().substr(mark);
+        ASSERT_TRUE(session->waitFor(NormalScreen, mark, 10000, &normal))
+            << session->output().substr(mark);
+        EXPECT_LT(off, normal) << "mouse reports end while the picture is still up";
+        ASSERT_TRUE(session->waitStopped(true)) << "the program is stopped, as a job is";
+        EXPECT_TRUE(LineEditing(session->modes())) << "the shell's modes are back";
+
+        mark = session->output().size();
+        ASSERT_EQ(::kill(session->pid(), SIGCONT), 0);
+        size_t alternate = 0;
+        ASSERT_TRUE(session->waitFor(AlternateScreen, mark, 10000, &alternate))
+            << session->output().substr(mark);
+        ASSERT_TRUE(session->waitFor("Echo", alternate))
+            << "drawn afresh: " << session->output().substr(mark);
+        ASSERT_TRUE(session->waitFor(MouseOn, mark)) << session->output().substr(mark);
+        EXPECT_FALSE(LineEditing(session->modes()));
+    }
+
+    // And it goes on as before.
+    size_t mark = session->output().size();
+    session->type("a");
+    EXPECT_TRUE(session->waitFor("key vk=0x41 ch=0x61", mark)) << session->output().substr(mark);
+    session->type("q");
+    std::optional<int> status = session->waitStatus();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST_F(TerminalScreenOnAPty, SigintEndsTheSessionAsSigtermDoes) {
+    auto session = start();
+    ASSERT_EQ(::kill(session->pid(), SIGINT), 0);
+    EXPECT_TRUE(session->waitFor("end session")) << session->output();
+    session->type("q");
+    std::optional<int> status = session->waitStatus();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+// Where the build's sanitizer reports a fault itself, it ends the process with its own status.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool SanitizerReportsFaults = true;
+#else
+constexpr bool SanitizerReportsFaults = false;
+#endif
+
+TEST_F(TerminalScreenOnAPty, EveryWayOutGivesTheTerminalBackFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(PtySession&)> end;
+        int signal;            // the signal the process ends by; 0: it exits with 0
+        bool sanitizerReports; // a sanitizer's own handler ends it instead
+    };
+    auto send = [](int signal) { return [signal](PtySession& s) { ::kill(s.pid(), signal); }; };
+    auto key = [](const char* text) { return [text](PtySession& s) { s.type(text); }; };
+    const Case cases[] = {
+        {"SIGSEGV sent", send(SIGSEGV), SIGSEGV, true},
+        {"SIGABRT sent", send(SIGABRT), SIGABRT, false},
+        {"SIGBUS sent", send(SIGBUS), SIGBUS, true},
+        {"SIGFPE sent", send(SIGFPE), SIGFPE, true},
+        {"SIGILL sent", send(SIGILL), SIGILL, false},
+        {"SIGQUIT sent", send(SIGQUIT), SIGQUIT, false},
+        {"a fault of memory", key("f"), SIGSEGV, true},
+        {"an exception nothing catches", key("t"), SIGABRT, false},
+        {"the program's own end", key("q"), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto session = start();
+        size_t mark = session->output().size();
+        c.end(*session);
+        std::optional<int> status = session->waitStatus();
+        ASSERT_TRUE(status);
+        std::string after = session->output().substr(mark);
+        size_t off = after.find(MouseOff);
+        size_t normal = after.find(NormalScreen);
+        EXPECT_NE(off, std::string::npos) << after;
+        EXPECT_NE(normal, std::string::npos) << after;
+        EXPECT_TRUE(LineEditing(session->modes())) << "the shell's modes are back";
+        if (c.signal == 0) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        } else if (SanitizerReportsFaults && c.sanitizerReports) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+                << "the end it was going to: " << *status;
+        }
+        if (std::string_view(c.what) == "an exception nothing catches") {
+            size_t told = after.find("terminate called after throwing");
+            EXPECT_NE(told, std::string::npos) << after;
+            EXPECT_GT(told, normal) << "the report is on the normal screen";
+        }
+    }
 }
 
 TEST_F(TerminalScreenInTmux, KeysReachTheProgram) {

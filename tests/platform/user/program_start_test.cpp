@@ -4,6 +4,7 @@
 
 #include "kernel.h"
 #include "kernel/program_start.h"
+#include "pty_session.h"
 
 #include <cstdio>
 #include <string>
@@ -69,20 +70,36 @@ TEST_F(ProgramStart, WinMainRunsInProcessOnTheScreenItIsGiven) {
 }
 
 TEST_F(ProgramStart, TheProcessEntryHandsTheArgumentsToWinMainAndReturnsItsResult) {
-    std::string command = std::string(START_PROBE) + " first  second 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[512] = "";
-    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
-    int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    std::string report = line;
+    PtySession session({START_PROBE, "first", "second"}, {"TERM=xterm-256color"});
+    ASSERT_TRUE(session.started());
+    size_t at = 0;
+    ASSERT_TRUE(session.waitFor("own=", 0, 10000, &at)) << session.output();
+    ASSERT_TRUE(session.waitFor("\n", at)) << session.output();
+    std::optional<int> status = session.waitStatus();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 3);
+    std::string report = session.output().substr(at);
+    report = report.substr(0, report.find('\r'));
     EXPECT_EQ(report.substr(0, report.find(" file=")),
               "own=1 previous=0 show=1 line=[first second]")
-        << "words joined by one space, as the shell split them";
+        << "the words joined by one space";
     EXPECT_NE(report.find("\\TESTS\\ST"), std::string::npos)
         << "the module's file is the program's, as a DOS path: " << report;
+}
+
+TEST_F(ProgramStart, WithoutATerminalWinMainDoesNotRunAndTheCauseIsNamed) {
+    std::string command = std::string(START_PROBE) + " </dev/null 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kernel::NoScreenExitCode);
+    EXPECT_EQ(output, "start_probe: cannot show its windows: standard input is not a terminal.\n");
 }
 
 } // namespace

@@ -10,9 +10,11 @@ int16_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int16
     std::printf("own=%d previous=%d show=%d line=[%s] file=%s\n",
                 instance == GetModuleHandle("QUORVEL") ? 1 : 0, previous.value, showCommand,
                 commandLine, file);
+    std::fflush(stdout);
+    // Done at once: the loop meets the quit before any input.
+    PostQuitMessage(3);
     MSG msg;
-    // No terminal: no input can ever come, so the loop ends at once.
     while (GetMessage(&msg, HWND(), 0, 0))
         DispatchMessage(&msg);
-    return 3;
+    return int16_t(msg.wParam);
 }

@@ -175,12 +175,13 @@ TEST(Startup, AnyNonzeroKeyboardInterfaceChoosesTheKeyboardLayout) {
     }
 }
 
-TEST(Startup, ClosingAndTheEndOfTheSessionAreRefusedWhileACommandRuns) {
+// The end of the session while a command runs is not refused for good: the command stops and
+// the program ends (session_end_test.cpp). The main window still answers that it is busy.
+TEST(Startup, ClosingIsRefusedWhileACommandRuns) {
     ProgramHarness program;
     bool stillThere = false;
     program.user().then([&] { SetCloseAllowed(0); });
     program.closeWithAltF4();
-    program.user().endSession();
     program.user().then([&] {
         stillThere = IsWindow(MainWindow) != 0;
         EXPECT_EQ(SendMessage(MainWindow, WM_QUERYENDSESSION, 0, 0), 0);
@@ -193,7 +194,8 @@ TEST(Startup, ClosingAndTheEndOfTheSessionAreRefusedWhileACommandRuns) {
 }
 
 TEST(StartupDeathTest, TheEndOfTheSessionWhileIdleWritesNothing) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started afresh: the child must write (or not) into these very drives.
+    GTEST_FLAG_SET(death_test_style, "fast");
     ProgramHarness program("[windows]\nload=\n");
     program.user().endSession();
     EXPECT_EXIT(program.run(), ::testing::ExitedWithCode(0), "");
