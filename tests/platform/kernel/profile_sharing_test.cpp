@@ -1,5 +1,6 @@
 // WIN.INI shared by running programs: a reader never sees a half-written file, and two writers
 // at once lose nothing. The other programs are forked processes on the same temporary drives.
+#include "host_file.h"
 #include "kernel.h"
 #include "temp_drives.h"
 
@@ -29,19 +30,6 @@ int ExitStatus(pid_t pid) {
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
-}
-
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(got));
-    close(fd);
-    return content;
 }
 
 } // namespace

@@ -40,7 +40,7 @@ class Compositor : public WindowManagerTest {
   protected:
     void SetUp() override {
         WindowManagerTest::SetUp();
-        Behaviour() = &PaintText;
+        Reaction() = &PaintText;
     }
 };
 
@@ -112,7 +112,7 @@ TEST_F(Compositor, AControlDrawsWithTheColoursItsParentSetOnTheDevice) {
     HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     bool parentAnswers = true;
     HWND list;
-    Behaviour() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_CTLCOLOR && parentAnswers && HIWORD(lParam) == CTLCOLOR_LISTBOX) {
             HDC dc(wParam);
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));

@@ -18,14 +18,14 @@ class EndSession : public WindowManagerTest {
 };
 
 TEST_F(EndSession, ARefusalLetsTheProgramGoOn) {
-    Behaviour() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_QUERYENDSESSION && hwnd == main)
             return FALSE; // a command is running
         return DefWindowProc(hwnd, message, wParam, lParam);
     };
     screen.endSession().type("x");
     RunLoop();
-    EXPECT_EQ(SeenOf({WM_QUERYENDSESSION, WM_ENDSESSION}), (std::vector<Seen>{
+    EXPECT_EQ(LoggedOf({WM_QUERYENDSESSION, WM_ENDSESSION}), (std::vector<Logged>{
                                                                {progress, WM_QUERYENDSESSION, 0, 0},
                                                                {main, WM_QUERYENDSESSION, 0, 0},
                                                                {progress, WM_ENDSESSION, FALSE, 0},
@@ -33,11 +33,11 @@ TEST_F(EndSession, ARefusalLetsTheProgramGoOn) {
                                                            }))
         << "hidden windows are asked too, the topmost first";
     EXPECT_EQ(IsWindow(main), TRUE);
-    EXPECT_EQ(SeenBy(main, {WM_CHAR}).size(), 1u) << "input goes on after the refusal";
+    EXPECT_EQ(LoggedBy(main, {WM_CHAR}).size(), 1u) << "input goes on after the refusal";
 }
 
 TEST_F(EndSession, AgreementEndsTheProcessWithoutDestroyingWindows) {
-    Behaviour() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_QUERYENDSESSION)
             std::fputs("asked ", stderr);
         if (message == WM_DESTROY)

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
+#include "scripted_steps.h"
 
 #include "msdos.h"
 #include "user.h"
@@ -95,31 +96,12 @@ class TreeCommandsTest : public ::testing::Test {
         h_.dir("C:\\WORK\\TREE\\SUB\\VOID");
     }
 
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
     void When(std::function<bool()> ready, std::function<void()> act) {
-        steps_.push_back({std::move(ready), std::move(act)});
-    }
-    void Play(size_t at, int tries) {
-        if (at == steps_.size()) {
-            h_.closeWithAltF4();
-            return;
-        }
-        if (!steps_[at].ready() && tries < 5000) {
-            // A key that means nothing, so that the program runs on before the next look.
-            h_.user().key(VK_SHIFT).then([this, at, tries] { Play(at, tries + 1); });
-            return;
-        }
-        EXPECT_LT(tries, 5000) << "step " << at << " never became ready";
-        steps_[at].act();
-        h_.user().then([this, at] { Play(at + 1, 0); });
+        steps_.when(std::move(ready), std::move(act));
     }
     void Run() {
-        h_.user().then([this] { Play(0, 0); });
+        steps_.play(h_.user(), [this] { h_.closeWithAltF4(); });
         EXPECT_EQ(h_.run(), 0);
-        steps_.clear();
     }
 
     // The user picks an item of the directory list and presses the command's Alt key.
@@ -153,7 +135,7 @@ class TreeCommandsTest : public ::testing::Test {
     }
 
     ProgramHarness h_;
-    std::vector<Step> steps_;
+    ScriptedSteps steps_;
     std::string status_ = "<not read>";
 };
 
