@@ -106,20 +106,6 @@ void ForgetSystemMenu(HWND hwnd) {
         DeleteMenu(menu);
 }
 
-char MenuMnemonic(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        char c = text[i + 1];
-        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
-    return 0;
-}
-
 void ResetMenus() {
     kernel::CountHeapObjects(kernel::HeapObject::Menu, -int(Table().menus.size()));
     Table() = MenuTable{};

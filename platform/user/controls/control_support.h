@@ -1,10 +1,11 @@
 // What the control classes share: the state each control keeps per window, notifications to the
-// parent, the keys held down, and texts with "&" mnemonics.
+// parent, the keys held down, and the drawing of texts with "&" mnemonics.
 #pragma once
 
 #include "screen/cell_grid.h"
 #include "user.h"
 #include "user/canvas.h"
+#include "user/mnemonic.h"
 
 #include <memory>
 #include <string>
@@ -96,12 +97,6 @@ inline int MouseY(LPARAM lParam) {
     return int16_t(HIWORD(lParam));
 }
 
-// A text as it shows: "&x" underlines x, "&&" is one "&"; with `prefix` false, "&" is plain.
-struct ShownText {
-    std::string text;
-    int mnemonic = -1; // the position of the underlined character, or -1
-};
-ShownText ParseMnemonic(std::string_view text, bool prefix = true);
 // Draws a line of shown text, the mnemonic underlined; answers the cells written.
 int DrawShownText(Canvas& canvas, int x, int y, const ShownText& line, int mnemonicOffset,
                   screen::CellStyle style, int maxWidth);
