@@ -109,7 +109,8 @@ constexpr DWORD WF_80x87 = 0x0400;
 DWORD GetWinFlags();
 // The host's available memory in bytes.
 uint64_t GetFreeSpace(UINT flags);
-// Free bytes in the low word, heap size in the high word, of a module's local heap.
+// Free bytes in the low word, heap size in the high word, of a module's local heap; a size of 0
+// where the platform keeps no such heap.
 DWORD GetHeapSpaces(HMODULE module);
 
 constexpr UINT DRIVE_REMOVABLE = 2;

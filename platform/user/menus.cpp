@@ -1,6 +1,5 @@
 // The menu calls: GetSystemMenu, RemoveMenu, InsertMenu, AppendMenu, EnableMenuItem and the
-// queries. Each live menu is counted in USER's local heap.
-#include "kernel/local_heaps.h"
+// queries.
 #include "user/menu_table.h"
 #include "user/window_manager.h"
 #include "user/window_table.h"
@@ -38,15 +37,13 @@ Menu* NewMenu() {
         menu->handle = HMENU(value);
         Menu* result = menu.get();
         table.menus.emplace(value, std::move(menu));
-        kernel::CountHeapObjects(kernel::HeapObject::Menu, +1);
         return result;
     }
     return nullptr;
 }
 
 void DeleteMenu(HMENU handle) {
-    if (Table().menus.erase(handle.value))
-        kernel::CountHeapObjects(kernel::HeapObject::Menu, -1);
+    Table().menus.erase(handle.value);
 }
 
 // The classic system menu. Restore is grayed while the window is normal; the platform updates
@@ -107,7 +104,6 @@ void ForgetSystemMenu(HWND hwnd) {
 }
 
 void ResetMenus() {
-    kernel::CountHeapObjects(kernel::HeapObject::Menu, -int(Table().menus.size()));
     Table() = MenuTable{};
 }
 

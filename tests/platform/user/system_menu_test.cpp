@@ -62,15 +62,12 @@ class SystemMenu : public WindowManagerTest {
 };
 
 TEST_F(SystemMenu, TheProgramsEditsAndTheQueries) {
-    DWORD heapBefore = GetHeapSpaces(GetModuleHandle("USER"));
     HMENU menu = GetSystemMenu(main, FALSE);
     ASSERT_TRUE(menu);
     EXPECT_EQ(GetSystemMenu(main, FALSE), menu) << "the window's one copy";
     EXPECT_EQ(Items(menu),
               (std::vector<std::string>{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-",
                                         "&Close\tAlt+F4", "-", "S&witch To...\tCtrl+Esc"}));
-    EXPECT_LT(LOWORD(GetHeapSpaces(GetModuleHandle("USER"))), LOWORD(heapBefore))
-        << "a live menu takes room in USER's heap";
 
     EXPECT_EQ(RemoveMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND), TRUE);
     EXPECT_EQ(RemoveMenu(menu, SC_SIZE, MF_BYCOMMAND), TRUE);
@@ -110,7 +107,6 @@ TEST_F(SystemMenu, TheProgramsEditsAndTheQueries) {
     EXPECT_STREQ(small, "&Set") << "cut to the buffer";
 
     EXPECT_EQ(GetSystemMenu(main, TRUE), HMENU()) << "revert";
-    EXPECT_EQ(LOWORD(GetHeapSpaces(GetModuleHandle("USER"))), LOWORD(heapBefore));
     EXPECT_EQ(GetMenuItemCount(menu), -1) << "the copy is gone";
     EXPECT_EQ(GetMenuItemCount(GetSystemMenu(main, FALSE)), 9) << "a fresh classic one";
 
