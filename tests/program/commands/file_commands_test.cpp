@@ -279,8 +279,10 @@ TEST_F(FileCommandsTest, AnErrorOnTheSecondOfThreeFilesStopsThere) {
 TEST_F(FileCommandsTest, MovesWithinAndAcrossDrivesAndAFailedMoveLeavesItsFileWhole) {
     struct Case {
         const char* destination;
-        const char* target; // where the moved file lands
-    } cases[] = {{"C:\\OTHER", "C:\\OTHER\\A.TXT"}, {"D:\\DST", "D:\\DST\\A.TXT"}};
+        const char* target;   // where the moved file lands
+        const char* progress; // the progress box while the second file is moved
+    } cases[] = {{"C:\\OTHER", "C:\\OTHER\\A.TXT", "Moving b.txt to c:\\other\\b.txt"},
+                 {"D:\\DST", "D:\\DST\\A.TXT", "Moving b.txt to d:\\dst\\b.txt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destination);
         h_.dir(c.destination);
@@ -302,6 +304,7 @@ TEST_F(FileCommandsTest, MovesWithinAndAcrossDrivesAndAFailedMoveLeavesItsFileWh
         ASSERT_EQ(boxes_.size(), 2u);
         EXPECT_EQ(boxes_[1].caption, "b.txt");
         EXPECT_TRUE(boxes_[1].shown) << boxes_[1].text;
+        EXPECT_EQ(boxes_[1].progress, c.progress);
         EXPECT_EQ(Content(c.target), "moved");
         EXPECT_FALSE(Exists("C:\\SRC\\A.TXT"));
         EXPECT_EQ(Content("C:\\SRC\\B.TXT"), "stays");

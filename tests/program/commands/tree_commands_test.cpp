@@ -237,6 +237,35 @@ TEST_F(TreeCommandsTest, AnExistingDestinationDirectoryIsAskedAbout) {
     }
 }
 
+TEST_F(TreeCommandsTest, WithItsQuestionSwitchedOffEachCommandGoesOnUnasked) {
+    struct Case {
+        const char* setting;
+        char key;
+        const char* status;
+        const char* file; // afterwards
+        const char* content;
+    } cases[] = {
+        {"Confirm Dir Replace=0", 'y', "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"",
+         "D:\\BACK\\TREE\\A.TXT", "new"},
+        {"Confirm Dir Delete=0", 'e', "Deleted directory \"c:\\work\\tree\"",
+         "C:\\WORK\\TREE\\A.TXT", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        h_.setWinIni(std::string("[windows]\n[Quorvel]\nUse Saved Dirs=1\nMain Dir=C:\\WORK\n"
+                                 "Alt Dir=D:\\BACK\n") +
+                     c.setting + "\n");
+        h_.file("C:\\WORK\\TREE\\A.TXT", "new");
+        h_.file("D:\\BACK\\TREE\\A.TXT", "old");
+        // A question would keep the program from becoming idle again.
+        Start(c.key);
+        Status(status_);
+        Run();
+        EXPECT_EQ(status_, c.status);
+        EXPECT_EQ(Content(c.file), c.content);
+    }
+}
+
 TEST_F(TreeCommandsTest, AFileOfTheNameIsAskedAboutAndThenReported) {
     h_.file("C:\\WORK\\TREE\\A.TXT", "new");
     h_.file("D:\\BACK\\TREE", "a file");
