@@ -1,5 +1,5 @@
 // QorvUtls: the types that cross its interface. A program that binds the library by ordinal
-// includes this header alone and declares its own import table.
+// includes this header alone and makes its import slots from qorvutls_exports.h.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ struct QorvText {
 struct SearchRec {
     char Reserved[21];
     uint8_t Attr;
-    uint32_t Time;  // packed time in the low 16 bits, packed date in the high 16 bits
+    uint32_t Time; // packed time in the low 16 bits, packed date in the high 16 bits
     uint32_t Size;
     char Name[13];
 };
@@ -25,14 +25,15 @@ struct SearchRec {
 
 typedef uint8_t (*EnumCallback)(SearchRec* entry, intptr_t data);
 
-struct QorvExport {
-    uint16_t ordinal;
-    const char* name;
-    void (*proc)(void);
-};
-extern const QorvExport QORVUTLS_EXPORTS[];
+} // extern "C"
 
-}  // extern "C"
+// The type of each export, under the export's name: QorvProc::COPYFILE is the type of COPYFILE.
+// The library declares its exports with these types and a program its import slots, so the two
+// cannot disagree.
+namespace QorvProc {
+#define QORVUTLS_EXPORT(ordinal, name, result, parameters) using name = result parameters;
+#include "qorvutls_exports.h"
+} // namespace QorvProc
 
 static_assert(sizeof(SearchRec) == 43, "SearchRec is the 43-byte DOS find record");
 static_assert(offsetof(SearchRec, Attr) == 21 && offsetof(SearchRec, Time) == 22 &&

@@ -4,6 +4,7 @@
 #include "bwcc/bwcc_classes.h"
 
 #include "user/controls/control_classes.h"
+#include "user/mnemonic.h"
 #include "user/resources.h"
 #include "user/window_manager.h"
 #include "user/window_table.h"
@@ -70,25 +71,6 @@ void DrawPicture(user::Canvas& canvas, const user::Picture& picture, bool ownSta
     }
 }
 
-// The caption without its ampersands, and where the mnemonic letter is in it (-1: none).
-std::string Label(const std::string& caption, int* mnemonicAt) {
-    std::string label;
-    *mnemonicAt = -1;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size()) {
-            ++i;
-            if (caption[i] != '&' && *mnemonicAt < 0)
-                *mnemonicAt = int(label.size());
-        }
-        label += caption[i];
-    }
-    return label;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // A face in text: the label in a raised frame when there are three rows, between brackets
 // otherwise; the default button's frame is double, its brackets doubled.
 void DrawLabel(user::Canvas& canvas, const std::string& label, int mnemonicAt, char32_t glyph,
@@ -142,14 +124,11 @@ bool DrawOwnFace(user::Canvas& canvas, int id, const std::string& caption, int w
     default:
         return false;
     }
-    int captionMnemonic = -1;
-    std::string captionLabel = Label(caption, &captionMnemonic);
     std::string text = label;
     int mnemonicAt = -1;
-    if (captionMnemonic >= 0) {
-        char wanted = Lower(captionLabel[size_t(captionMnemonic)]);
+    if (char wanted = user::MnemonicOf(caption)) {
         for (size_t i = 0; i < text.size() && mnemonicAt < 0; ++i) {
-            if (Lower(text[i]) == wanted)
+            if (user::FoldMnemonic(text[i]) == wanted)
                 mnemonicAt = int(i);
         }
     }
@@ -184,9 +163,8 @@ void Paint(HWND hwnd) {
                 PictureFor(window->instance, id, stateOffset, width, height, &ownState)) {
             DrawPicture(*canvas, *picture, ownState, width, height, face);
         } else if (!DrawOwnFace(*canvas, id, window->text, width, height, face)) {
-            int mnemonicAt = -1;
-            std::string label = Label(window->text, &mnemonicAt);
-            DrawLabel(*canvas, label, mnemonicAt, 0, width, height, face);
+            user::ShownText shown = user::ParseMnemonic(window->text);
+            DrawLabel(*canvas, shown.text, shown.mnemonic, 0, width, height, face);
         }
     }
     EndPaint(hwnd, &paint);

@@ -57,18 +57,8 @@ int16_t BorMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return user::RunMessageBox(owner, text, caption, type, Look);
 }
 
-namespace {
-
-template <class F> void (*Entry(F* function))(void) {
-    return reinterpret_cast<void (*)(void)>(function);
-}
-
-} // namespace
-
 extern "C" const ModuleExport BWCC_EXPORTS[] = {
-    {BWCC_ORDINAL_DIALOGBOX, "BorDialogBox", Entry(&BorDialogBox)},
-    {BWCC_ORDINAL_CREATEDIALOG, "BorCreateDialog", Entry(&BorCreateDialog)},
-    {BWCC_ORDINAL_DEFDIALOGPROC, "BorDefDialogProc", Entry(&BorDefDialogProc)},
-    {BWCC_ORDINAL_MESSAGEBOX, "BorMessageBox", Entry(&BorMessageBox)},
-    {0, nullptr, nullptr},
+#define BWCC_EXPORT(ordinal, name, role, result, parameters) ExportOf(ordinal, #name, &name),
+#include "bwcc_exports.h"
+    {0, nullptr, nullptr, nullptr},
 };

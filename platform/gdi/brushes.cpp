@@ -1,10 +1,8 @@
-// CreateSolidBrush and DeleteObject. Each live brush is counted in GDI's local heap, so that
-// GetHeapSpaces sees what the program has not given back.
+// CreateSolidBrush and DeleteObject: each brush is live until the program gives it back.
 //
 // Handles of made brushes start above the system colour brushes (COLOR_x + 1, the values a
 // window class gives as its background), which are no objects: DeleteObject refuses them.
 #include "gdi/gdi_objects.h"
-#include "kernel/local_heaps.h"
 #include "user/window_manager.h"
 
 #include <unordered_map>
@@ -29,7 +27,6 @@ Brushes& Table() {
 } // namespace
 
 void ResetObjects() {
-    kernel::CountHeapObjects(kernel::HeapObject::Brush, -int(Table().live.size()));
     Table() = Brushes{};
 }
 
@@ -64,7 +61,6 @@ HBRUSH CreateSolidBrush(COLORREF color) {
         if (table.live.count(value))
             continue;
         table.live.emplace(value, color & 0x00FFFFFF);
-        kernel::CountHeapObjects(kernel::HeapObject::Brush, +1);
         return HBRUSH(value);
     }
     return HBRUSH();
@@ -72,8 +68,5 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 // FALSE for a handle that is no live object (a system colour brush, one deleted already).
 BOOL DeleteObject(HGDIOBJ object) {
-    if (!gdi::Table().live.erase(object.value))
-        return FALSE;
-    kernel::CountHeapObjects(kernel::HeapObject::Brush, -1);
-    return TRUE;
+    return gdi::Table().live.erase(object.value) ? TRUE : FALSE;
 }

@@ -1,5 +1,5 @@
 // The dialog control library: dialogs of its own look, picture buttons, frames and lines, check
-// boxes, and its message box. A program binds the four entry points by ordinal
+// boxes, and its message box. A program binds the four entry points of bwcc_exports.h by ordinal
 // (BindModuleImports("BWCC", ...)); the window classes are there once the library is loaded.
 //
 // Classes:
@@ -34,27 +34,9 @@ constexpr int BORBTN_FOCUSED_LOWRES = 6000;
 // The button identifier that shows the library's own Help face.
 constexpr int16_t BORBTN_IDHELP = 998;
 
-// Ordinal 2: a modal dialog; the EndDialog code, or -1 when the dialog cannot be made.
-int16_t BorDialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
-// Ordinal 4: a modeless dialog; 0 when it cannot be made. Without a dialog procedure the class
-// named in the template gets every message, and no WM_INITDIALOG is sent.
-HWND BorCreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
-// Ordinal 9: a message box of the library's look; the button chosen (IDOK, IDCANCEL, IDYES,
-// IDNO, ...).
-int16_t BorMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-// Ordinal 6: the default procedure of the library's dialogs.
-LRESULT BorDefDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-constexpr uint16_t BWCC_ORDINAL_DIALOGBOX = 2;
-constexpr uint16_t BWCC_ORDINAL_CREATEDIALOG = 4;
-constexpr uint16_t BWCC_ORDINAL_DEFDIALOGPROC = 6;
-constexpr uint16_t BWCC_ORDINAL_MESSAGEBOX = 9;
-
-// The types of the bound entry points, for the program's import slots.
-using BorDialogBoxProc = int16_t (*)(HINSTANCE, LPCSTR, HWND, DLGPROC);
-using BorCreateDialogProc = HWND (*)(HINSTANCE, LPCSTR, HWND, DLGPROC);
-using BorMessageBoxProc = int16_t (*)(HWND, LPCSTR, LPCSTR, UINT);
-using BorDefDialogProcProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+// The entry points, as bwcc_exports.h lists them.
+#define BWCC_EXPORT(ordinal, name, role, result, parameters) result name parameters;
+#include "bwcc_exports.h"
 
 // The library's export table by ordinal, ended by ordinal 0; found by name when it is loaded.
 extern "C" const ModuleExport BWCC_EXPORTS[];

@@ -5,6 +5,9 @@
 
 #include "wintypes.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 // Profiles: WIN.INI in the Windows directory. Sections and keys ignore case.
 // A null key lists the section's keys (each ended by a null, the list by a second null).
 int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
@@ -28,17 +31,45 @@ int16_t GetModuleFileName(HINSTANCE instance, LPSTR buffer, int16_t size);
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);
 
-// Binding by ordinal. A module's export table is a list of {ordinal, name, procedure} ended by
-// ordinal 0; an import table lists the ordinals a program needs and where each procedure goes.
+// Binding by ordinal. A module's export table is a list of {ordinal, name, procedure, type}
+// ended by ordinal 0; an import table lists the ordinals a program needs, the slot where each
+// procedure goes and the type that slot has. Types are the compiler's names of the procedure
+// types, so an import binds only to an export of its very type: a module built from another
+// list than the program's does not bind.
 struct ModuleExport {
     uint16_t ordinal;
     const char* name;
     void (*proc)(void);
+    const char* type;
 };
 struct ModuleImport {
     uint16_t ordinal;
-    void (**slot)(void);
+    void* slot;
+    const char* type;
+    // Stores the procedure in the slot as the slot's own type; called only once the types agree.
+    void (*fill)(void* slot, void (*proc)(void));
 };
+
+namespace binding {
+template <class Proc>
+constexpr bool IsProcedure =
+    std::is_pointer_v<Proc>&& std::is_function_v<std::remove_pointer_t<Proc>>;
+
+template <class Proc> void Fill(void* slot, void (*proc)(void)) {
+    *static_cast<Proc*>(slot) = reinterpret_cast<Proc>(proc);
+}
+} // namespace binding
+
+// An export table's entry: the procedure as the table holds it, with the name of its type.
+template <class Proc> ModuleExport ExportOf(uint16_t ordinal, const char* name, Proc proc) {
+    static_assert(binding::IsProcedure<Proc>, "an export is a procedure");
+    return {ordinal, name, reinterpret_cast<void (*)(void)>(proc), typeid(Proc).name()};
+}
+// An import table's entry: the slot, the name of its type and the way to fill it.
+template <class Proc> ModuleImport ImportOf(uint16_t ordinal, Proc* slot) {
+    static_assert(binding::IsProcedure<Proc>, "an import slot holds a procedure");
+    return {ordinal, slot, typeid(Proc).name(), &binding::Fill<Proc>};
+}
 // Loads the module (lib<name in lower case>.so beside the executable, else on the library path),
 // finds its table <NAME>_EXPORTS and fills every slot. Returns TRUE, or FALSE with a message that
 // names the missing module or ordinal in errorText.
@@ -78,7 +109,8 @@ constexpr DWORD WF_80x87 = 0x0400;
 DWORD GetWinFlags();
 // The host's available memory in bytes.
 uint64_t GetFreeSpace(UINT flags);
-// Free bytes in the low word, heap size in the high word, of a module's local heap.
+// Free bytes in the low word, heap size in the high word, of a module's local heap; a size of 0
+// where the platform keeps no such heap.
 DWORD GetHeapSpaces(HMODULE module);
 
 constexpr UINT DRIVE_REMOVABLE = 2;

@@ -1,5 +1,5 @@
-// Hooks for tests: start the platform afresh, inject disk faults, bound the low-memory pool and
-// count live procedure instances. The program never calls these.
+// Hooks for tests: start the platform afresh, inject disk faults, bound the low-memory pool, set
+// the system's facts and count live procedure instances. The program never calls these.
 #pragma once
 
 #include "wintypes.h"
@@ -22,5 +22,12 @@ void DosClearFaults();
 
 // The low-memory pool that GlobalDosAlloc serves (default 640 KiB).
 void KernelSetDosPoolSize(DWORD bytes);
+// A fact of the running system as a test sets it, reported in place of the host's until the next
+// PlatformReset: the windowing system's version word of GetVersion (major version in the low
+// byte), the flags of GetWinFlags, the free bytes of GetFreeSpace, and the local heaps of USER
+// and GDI as GetHeapSpaces gives them (free bytes in the low word, size in the high word).
+enum class SystemFact { WindowsVersion, WinFlags, FreeSpace, UserHeap, GdiHeap };
+void KernelSetSystemFact(SystemFact fact, uint64_t value);
+
 // Procedure instances made by MakeProcInstance and not yet freed.
 int KernelLiveProcInstances();

@@ -1,12 +1,14 @@
 // Binding by ordinal: BindModuleImports and BindImportsFromTable.
 //
 // A module is the shared library lib<name in lower case>.so. Its export table is the array
-// <NAME>_EXPORTS of {ordinal, name, procedure}, ended by ordinal 0. Binding checks every import
-// before it fills any slot, so a program that cannot bind is left with no half-filled table.
+// <NAME>_EXPORTS of {ordinal, name, procedure, type}, ended by ordinal 0. Binding checks every
+// import (its ordinal is there, with a procedure of the slot's type) before it fills any slot, so
+// a program that cannot bind is left with no half-filled table.
 #include "kernel.h"
 #include "kernel/modules.h"
 
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
@@ -41,23 +43,28 @@ BOOL Bind(const std::string& module, const ModuleExport* exports, const ModuleIm
         return Fail(errorText, errorSize, "Module " + module + " has no export table");
     if (count < 0 || (count > 0 && !imports))
         return Fail(errorText, errorSize, "Module " + module + ": no import table to fill");
-    std::unordered_map<uint16_t, void (*)(void)> byOrdinal;
+    std::unordered_map<uint16_t, const ModuleExport*> byOrdinal;
     for (const ModuleExport* entry = exports; entry->ordinal != 0; ++entry) {
         if (entry->proc)
-            byOrdinal.emplace(entry->ordinal, entry->proc);
+            byOrdinal.emplace(entry->ordinal, entry);
     }
     for (int i = 0; i < count; ++i) {
-        if (!byOrdinal.count(imports[i].ordinal))
+        std::string ordinal = std::to_string(imports[i].ordinal);
+        auto found = byOrdinal.find(imports[i].ordinal);
+        if (found == byOrdinal.end())
             return Fail(errorText, errorSize,
-                        "Module " + module + " has no export with ordinal " +
-                            std::to_string(imports[i].ordinal));
-        if (!imports[i].slot)
+                        "Module " + module + " has no export with ordinal " + ordinal);
+        if (!imports[i].slot || !imports[i].fill)
             return Fail(errorText, errorSize,
-                        "Module " + module + ": the import of ordinal " +
-                            std::to_string(imports[i].ordinal) + " has no slot");
+                        "Module " + module + ": the import of ordinal " + ordinal + " has no slot");
+        const char* exported = found->second->type;
+        if (!exported || !imports[i].type || std::strcmp(exported, imports[i].type) != 0)
+            return Fail(errorText, errorSize,
+                        "Module " + module + ": the export with ordinal " + ordinal +
+                            " is not of the type its import takes");
     }
     for (int i = 0; i < count; ++i)
-        *imports[i].slot = byOrdinal[imports[i].ordinal];
+        imports[i].fill(imports[i].slot, byOrdinal[imports[i].ordinal]->proc);
     if (errorText && errorSize > 0)
         errorText[0] = '\0';
     kernel::EnterModule(module, exports);

@@ -1,7 +1,12 @@
-// GetWinFlags and GetFreeSpace: what the running system is, taken from the host.
+// GetWinFlags, GetFreeSpace and GetHeapSpaces: what the running system is, taken from the host
+// unless a test has set it.
+#include "kernel/system_facts.h"
+
 #include "kernel.h"
 #include "kernel/kernel_state.h"
+#include "kernel/modules.h"
 
+#include <array>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -13,6 +18,13 @@ namespace {
 std::optional<DWORD>& KeptFlags() {
     static std::optional<DWORD> flags;
     return flags;
+}
+
+using Facts = std::array<std::optional<uint64_t>, size_t(SystemFact::GdiHeap) + 1>;
+
+Facts& SetFacts() {
+    static Facts facts;
+    return facts;
 }
 
 // The value of the first "name : value" line of /proc/cpuinfo whose name is one of `names`.
@@ -72,8 +84,18 @@ bool HasCoprocessor() {
 
 } // namespace
 
+std::optional<uint64_t> kernel::SetSystemFact(SystemFact fact) {
+    return SetFacts()[size_t(fact)];
+}
+
+void KernelSetSystemFact(SystemFact fact, uint64_t value) {
+    SetFacts()[size_t(fact)] = value;
+}
+
 // Protected mode in 386 enhanced mode, the processor class and the coprocessor, from the host.
 DWORD GetWinFlags() {
+    if (auto set = kernel::SetSystemFact(SystemFact::WinFlags))
+        return DWORD(*set);
     auto& flags = KeptFlags();
     if (!flags)
         flags = WF_PMODE | WF_ENHANCED | ProcessorFlag() | (HasCoprocessor() ? WF_80x87 : 0);
@@ -83,6 +105,8 @@ DWORD GetWinFlags() {
 // The memory the host can give without swapping, in bytes: MemAvailable of /proc/meminfo, else
 // the free memory the kernel reports.
 uint64_t GetFreeSpace(UINT /*flags*/) {
+    if (auto set = kernel::SetSystemFact(SystemFact::FreeSpace))
+        return *set;
     std::ifstream info("/proc/meminfo");
     std::string name;
     uint64_t kilobytes = 0;
@@ -98,6 +122,20 @@ uint64_t GetFreeSpace(UINT /*flags*/) {
     return 0;
 }
 
+// Free bytes (low word) and size (high word) of the local heap of USER or GDI. This platform
+// keeps no such heaps, so it reports a heap of no size, which measures nothing, unless a test
+// has set one; 0 for any other module.
+DWORD GetHeapSpaces(HMODULE module) {
+    std::optional<uint64_t> set;
+    if (module && module == kernel::UserModule())
+        set = kernel::SetSystemFact(SystemFact::UserHeap);
+    else if (module && module == kernel::GdiModule())
+        set = kernel::SetSystemFact(SystemFact::GdiHeap);
+    return DWORD(set.value_or(0));
+}
+
 void kernel::ResetSystemFacts() {
     KeptFlags().reset();
+    for (auto& fact : SetFacts())
+        fact.reset();
 }

@@ -1,5 +1,6 @@
 // GetVersion: the windowing system's version and the disk system's.
 #include "kernel.h"
+#include "kernel/system_facts.h"
 #include "msdos.h"
 
 namespace {
@@ -14,5 +15,6 @@ constexpr WORD WindowsVersion = 0x0A03;
 DWORD GetVersion() {
     WORD dos = DosGetVersion(); // major in the low byte, minor in the high byte
     WORD swapped = WORD(LOBYTE(dos) << 8 | HIBYTE(dos));
-    return MAKELONG(WindowsVersion, swapped);
+    WORD windows = WORD(kernel::SetSystemFact(SystemFact::WindowsVersion).value_or(WindowsVersion));
+    return MAKELONG(windows, swapped);
 }

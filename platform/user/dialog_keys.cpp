@@ -1,6 +1,7 @@
 // IsDialogMessage and the order of the controls: Tab, the arrow keys within a group, mnemonics,
 // Enter for the default button and Esc for Cancel.
 #include "user/dialog.h"
+#include "user/mnemonic.h"
 #include "user/window_table.h"
 
 #include <vector>
@@ -37,27 +38,6 @@ HWND ControlHolding(HWND dialog, HWND hwnd) {
             return window->handle;
     }
     return HWND();
-}
-
-char LowerAnsi(char c) {
-    auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-        return char(u + 0x20);
-    return c;
-}
-
-// The character after the single '&' of a caption ("&&" is a plain ampersand), 0 for none.
-char MnemonicOf(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return LowerAnsi(text[i + 1]);
-    }
-    return 0;
 }
 
 // The next control with the mnemonic, after the focus control and round again; 0 for none.
@@ -298,7 +278,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     case WM_CHAR: {
         if (msg->message == WM_CHAR && (code & DLGC_WANTCHARS))
             break;
-        char wanted = user::LowerAnsi(char(msg->wParam));
+        char wanted = user::FoldMnemonic(char(msg->wParam));
         if (wanted == ' ' || wanted == 0)
             break;
         if (HWND control = user::FindMnemonic(dialog, focusControl, wanted)) {

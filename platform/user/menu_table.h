@@ -29,7 +29,5 @@ Menu* FindMenu(HMENU menu);
 HMENU SystemMenuIfMade(HWND hwnd);
 // Drops the system menu of a window that is gone.
 void ForgetSystemMenu(HWND hwnd);
-// The letter after '&' in an item's text, in lower case; 0 for none.
-char MenuMnemonic(const std::string& text);
 
 } // namespace user

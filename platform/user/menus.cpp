@@ -1,6 +1,5 @@
 // The menu calls: GetSystemMenu, RemoveMenu, InsertMenu, AppendMenu, EnableMenuItem and the
-// queries. Each live menu is counted in USER's local heap.
-#include "kernel/local_heaps.h"
+// queries.
 #include "user/menu_table.h"
 #include "user/window_manager.h"
 #include "user/window_table.h"
@@ -38,15 +37,13 @@ Menu* NewMenu() {
         menu->handle = HMENU(value);
         Menu* result = menu.get();
         table.menus.emplace(value, std::move(menu));
-        kernel::CountHeapObjects(kernel::HeapObject::Menu, +1);
         return result;
     }
     return nullptr;
 }
 
 void DeleteMenu(HMENU handle) {
-    if (Table().menus.erase(handle.value))
-        kernel::CountHeapObjects(kernel::HeapObject::Menu, -1);
+    Table().menus.erase(handle.value);
 }
 
 // The classic system menu. Restore is grayed while the window is normal; the platform updates
@@ -106,22 +103,7 @@ void ForgetSystemMenu(HWND hwnd) {
         DeleteMenu(menu);
 }
 
-char MenuMnemonic(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        char c = text[i + 1];
-        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    }
-    return 0;
-}
-
 void ResetMenus() {
-    kernel::CountHeapObjects(kernel::HeapObject::Menu, -int(Table().menus.size()));
     Table() = MenuTable{};
 }
 

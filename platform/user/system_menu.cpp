@@ -6,6 +6,7 @@
 // (MSGF_MENU) whenever the queue runs dry. Choosing an enabled item closes the menu and posts
 // WM_SYSCOMMAND with the item's command; a grayed item cannot be chosen.
 #include "user/menu_table.h"
+#include "user/mnemonic.h"
 #include "user/window_manager.h"
 #include "user/wm_state.h"
 
@@ -36,24 +37,8 @@ std::string Before(const std::string& text, char stop) {
     return text.substr(0, text.find(stop));
 }
 
-// An item's label without its '&' marks, and the cell of its mnemonic (-1 for none).
-std::string Label(const std::string& text, int* mnemonicAt) {
-    std::string label;
-    *mnemonicAt = -1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-            if (text[i] != '&' && *mnemonicAt < 0)
-                *mnemonicAt = int(label.size());
-        }
-        label += text[i];
-    }
-    return label;
-}
-
 int LabelWidth(const MenuItem& item) {
-    int ignored = 0;
-    std::string label = Label(Before(item.text, '\t'), &ignored);
+    std::string label = ParseMnemonic(Before(item.text, '\t')).text;
     size_t tab = item.text.find('\t');
     int width = int(label.size());
     if (tab != std::string::npos)
@@ -92,8 +77,9 @@ void PaintMenu(HWND hwnd) {
             if (item.refused())
                 style.foreground = NearestColor(GetSysColor(COLOR_GRAYTEXT));
             canvas->fill(CellRect{1, y, width - 2, 1}, U' ', style);
-            int mnemonicAt = -1;
-            std::string label = Label(Before(item.text, '\t'), &mnemonicAt);
+            ShownText shown = ParseMnemonic(Before(item.text, '\t'));
+            const std::string& label = shown.text;
+            int mnemonicAt = shown.mnemonic;
             canvas->text(2, y, label, style, width - 4);
             if (mnemonicAt >= 0) {
                 screen::CellStyle marked = style;
@@ -204,10 +190,10 @@ Outcome OnKey(OpenMenu& open, Menu& menu, const MSG& msg) {
     }
     UINT key = msg.wParam;
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
-        char wanted = char(key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key);
+        char wanted = FoldMnemonic(char(key));
         for (size_t i = 0; i < menu.items.size(); ++i) {
             const MenuItem& item = menu.items[i];
-            if (item.separator() || MenuMnemonic(item.text) != wanted)
+            if (item.separator() || MnemonicOf(item.text) != wanted)
                 continue;
             open.selected = int(i);
             return item.refused() ? Outcome::Going : Outcome::Chosen;

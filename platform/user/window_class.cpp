@@ -1,7 +1,6 @@
 #include "user/window_class.h"
 
 #include "kernel/ansi_names.h"
-#include "kernel/local_heaps.h"
 
 namespace user {
 
@@ -27,7 +26,6 @@ bool ClassTable::add(const WNDCLASS& record) {
     entry->info.lpszMenuName = entry->hasMenuName ? entry->menuName.c_str() : nullptr;
     entry->extra.assign(size_t(record.cbClsExtra), 0);
     classes_.push_back(std::move(entry));
-    kernel::CountHeapObjects(kernel::HeapObject::WindowClass, +1);
     return true;
 }
 
@@ -38,14 +36,12 @@ bool ClassTable::remove(std::string_view name) {
         if ((*it)->windows > 0)
             return false;
         classes_.erase(it);
-        kernel::CountHeapObjects(kernel::HeapObject::WindowClass, -1);
         return true;
     }
     return false;
 }
 
 void ClassTable::clear() {
-    kernel::CountHeapObjects(kernel::HeapObject::WindowClass, -int(classes_.size()));
     classes_.clear();
 }
 

@@ -1,6 +1,5 @@
 #include "user/window_table.h"
 
-#include "kernel/local_heaps.h"
 
 #include <algorithm>
 
@@ -22,15 +21,13 @@ Window* WindowTable::add() {
         window->serial = ++serial_;
         Window* result = window.get();
         windows_.emplace(value, std::move(window));
-        kernel::CountHeapObjects(kernel::HeapObject::Window, +1);
         return result;
     }
     return nullptr;
 }
 
 void WindowTable::remove(HWND handle) {
-    if (windows_.erase(handle.value))
-        kernel::CountHeapObjects(kernel::HeapObject::Window, -1);
+    windows_.erase(handle.value);
 }
 
 std::vector<HWND> WindowTable::ownedBy(HWND owner) const {
@@ -49,7 +46,6 @@ std::vector<HWND> WindowTable::ownedBy(HWND owner) const {
 }
 
 void WindowTable::clear() {
-    kernel::CountHeapObjects(kernel::HeapObject::Window, -int(windows_.size()));
     windows_.clear();
     next_ = 1;
 }

@@ -279,15 +279,17 @@ TEST_F(TerminalScreenInTmux, EndOfSessionHourglassSuspensionAndExit) {
     pid_t pid = pid_t(session->programPid());
     ASSERT_GT(pid, 0);
 
-    // The signal becomes an event; the program decides, and this one goes on.
+    // The signal becomes an event; the program decides, and this one goes on: it answers the
+    // next key, which a program that ended after the event could not.
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ExpectEvent(*session, 1, "end session");
-    EXPECT_FALSE(session->exitStatus(0)) << "the program goes on";
 
     session->keys({"b"});
     ASSERT_TRUE(session->waitUntil([](const std::string& shown) {
         return shown.substr(0, shown.find('\n')).ends_with("*");
-    })) << session->capture();
+    })) << "the program goes on\n"
+        << session->capture();
+    EXPECT_FALSE(session->exitStatus(0));
     session->keys({"b"});
     ASSERT_TRUE(session->waitUntil([](const std::string& shown) {
         std::string top = shown.substr(0, shown.find('\n'));

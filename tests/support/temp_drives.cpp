@@ -1,6 +1,8 @@
 // Temporary drives for tests.
 #include "temp_drives.h"
 
+#include "host_file.h"
+
 #include "platformhooks.h"
 
 #include <cerrno>
@@ -138,14 +140,9 @@ void TempDrives::write(char drive, const std::string& relative, std::string_view
 
 std::string TempDrives::read(char drive, const std::string& relative) const {
     std::string path = host(drive, relative);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    bool found = false;
+    std::string content = ReadHostFile(path, &found);
+    if (!found)
         throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-    std::string content;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
-    close(fd);
     return content;
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr DWORD ButtonKindMask = 0x0F;
 
-struct ButtonState {
+struct ButtonState : ControlState {
     UINT check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;
@@ -46,17 +46,14 @@ void SetPushed(HWND hwnd, ButtonState& state, bool pushed) {
 }
 
 // The automatic kinds change their own check before the parent hears of the click.
-void Click(HWND hwnd) {
-    ButtonState* state = States().find(hwnd);
-    if (!state)
-        return;
+void Click(HWND hwnd, ButtonState& state) {
     DWORD kind = KindOf(hwnd);
     if (kind == BS_AUTOCHECKBOX)
-        state->check = state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        state.check = state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
     else if (kind == BS_AUTO3STATE)
-        state->check = (state->check + 1) % 3;
+        state.check = (state.check + 1) % 3;
     else if (kind == BS_AUTORADIOBUTTON)
-        state->check = BST_CHECKED;
+        state.check = BST_CHECKED;
     Repaint(hwnd);
     Notify(hwnd, BN_CLICKED);
 }
@@ -139,25 +136,18 @@ void PaintGroup(HWND hwnd, Canvas& canvas) {
 
 // --- handlers ----------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND hwnd) {
-    States().create(hwnd);
-    return 0;
-}
-
-LRESULT OnPaint(HWND hwnd) {
+LRESULT OnPaint(HWND hwnd, const ButtonState& state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
-    Canvas* canvas = CanvasOf(dc);
-    ButtonState* state = States().find(hwnd);
-    if (canvas && state) {
+    if (Canvas* canvas = CanvasOf(dc)) {
         DWORD kind = KindOf(hwnd);
         canvas->fill(CellRect{0, 0, ClientWidth(hwnd), ClientHeight(hwnd)}, U' ', FaceStyle());
         if (IsPushKind(kind))
-            PaintPush(hwnd, *canvas, *state);
+            PaintPush(hwnd, *canvas, state);
         else if (kind == BS_GROUPBOX)
             PaintGroup(hwnd, *canvas);
         else
-            PaintCheck(hwnd, *canvas, *state, kind);
+            PaintCheck(hwnd, *canvas, state, kind);
     }
     EndPaint(hwnd, &paint);
     return 0;
@@ -176,39 +166,33 @@ LRESULT OnGetDlgCode(HWND hwnd) {
     return DLGC_BUTTON;
 }
 
-LRESULT OnGetCheck(HWND hwnd) {
-    ButtonState* state = States().find(hwnd);
+LRESULT OnGetCheck(HWND hwnd, const ButtonState& state) {
     DWORD kind = KindOf(hwnd);
-    return state && (IsCheckKind(kind) || IsRadioKind(kind)) ? LRESULT(state->check) : 0;
+    return IsCheckKind(kind) || IsRadioKind(kind) ? LRESULT(state.check) : 0;
 }
 
-LRESULT OnSetCheck(HWND hwnd, WPARAM wParam) {
-    ButtonState* state = States().find(hwnd);
+LRESULT OnSetCheck(HWND hwnd, ButtonState& state, WPARAM wParam) {
     DWORD kind = KindOf(hwnd);
-    if (!state || !(IsCheckKind(kind) || IsRadioKind(kind)))
+    if (!(IsCheckKind(kind) || IsRadioKind(kind)))
         return 0;
     UINT check = wParam > BST_INDETERMINATE ? BST_CHECKED : UINT(wParam);
     // A two-state box has no third state: anything set is ticked.
     if (check == BST_INDETERMINATE && kind != BS_3STATE && kind != BS_AUTO3STATE)
         check = BST_CHECKED;
-    if (state->check != check) {
-        state->check = check;
+    if (state.check != check) {
+        state.check = check;
         Repaint(hwnd);
     }
     return 0;
 }
 
-LRESULT OnGetState(HWND hwnd) {
-    ButtonState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    return LRESULT(OnGetCheck(hwnd) | (state->pushed ? BST_PUSHED : 0) |
-                   (state->focused ? BST_FOCUS : 0));
+LRESULT OnGetState(HWND hwnd, const ButtonState& state) {
+    return LRESULT(OnGetCheck(hwnd, state) | (state.pushed ? BST_PUSHED : 0) |
+                   (state.focused ? BST_FOCUS : 0));
 }
 
-LRESULT OnSetState(HWND hwnd, WPARAM wParam) {
-    if (ButtonState* state = States().find(hwnd))
-        SetPushed(hwnd, *state, wParam != 0);
+LRESULT OnSetState(HWND hwnd, ButtonState& state, WPARAM wParam) {
+    SetPushed(hwnd, state, wParam != 0);
     return 0;
 }
 
@@ -220,70 +204,62 @@ LRESULT OnSetStyle(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT OnButtonDown(HWND hwnd) {
-    ButtonState* state = States().find(hwnd);
-    if (!state || KindOf(hwnd) == BS_GROUPBOX)
+LRESULT OnButtonDown(HWND hwnd, ButtonState& state) {
+    if (KindOf(hwnd) == BS_GROUPBOX)
         return 0;
     if (GetFocus() != hwnd)
         SetFocus(hwnd);
     SetCapture(hwnd);
-    state->mouseDown = true;
-    SetPushed(hwnd, *state, true);
+    state.mouseDown = true;
+    SetPushed(hwnd, state, true);
     return 0;
 }
 
-LRESULT OnMouseMove(HWND hwnd, LPARAM lParam) {
-    ButtonState* state = States().find(hwnd);
-    if (state && state->mouseDown)
-        SetPushed(hwnd, *state, Inside(hwnd, lParam));
+LRESULT OnMouseMove(HWND hwnd, ButtonState& state, LPARAM lParam) {
+    if (state.mouseDown)
+        SetPushed(hwnd, state, Inside(hwnd, lParam));
     return 0;
 }
 
-LRESULT OnButtonUp(HWND hwnd, LPARAM lParam) {
-    ButtonState* state = States().find(hwnd);
-    if (!state || !state->mouseDown)
+LRESULT OnButtonUp(HWND hwnd, ButtonState& state, LPARAM lParam) {
+    if (!state.mouseDown)
         return 0;
-    state->mouseDown = false;
+    state.mouseDown = false;
     if (GetCapture() == hwnd)
         ReleaseCapture();
     bool inside = Inside(hwnd, lParam);
-    SetPushed(hwnd, *state, false);
+    SetPushed(hwnd, state, false);
     if (inside)
-        Click(hwnd);
+        Click(hwnd, state);
     return 0;
 }
 
-LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ButtonState* state = States().find(hwnd);
-    if (state && wParam == VK_SPACE && KindOf(hwnd) != BS_GROUPBOX) {
-        state->spaceDown = true;
-        SetPushed(hwnd, *state, true);
+LRESULT OnKeyDown(HWND hwnd, ButtonState& state, WPARAM wParam, LPARAM lParam) {
+    if (wParam == VK_SPACE && KindOf(hwnd) != BS_GROUPBOX) {
+        state.spaceDown = true;
+        SetPushed(hwnd, state, true);
         return 0;
     }
     return DefWindowProc(hwnd, WM_KEYDOWN, wParam, lParam);
 }
 
-LRESULT OnKeyUp(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ButtonState* state = States().find(hwnd);
-    if (state && wParam == VK_SPACE && state->spaceDown) {
-        state->spaceDown = false;
-        SetPushed(hwnd, *state, false);
-        Click(hwnd);
+LRESULT OnKeyUp(HWND hwnd, ButtonState& state, WPARAM wParam, LPARAM lParam) {
+    if (wParam == VK_SPACE && state.spaceDown) {
+        state.spaceDown = false;
+        SetPushed(hwnd, state, false);
+        Click(hwnd, state);
         return 0;
     }
     return DefWindowProc(hwnd, WM_KEYUP, wParam, lParam);
 }
 
-LRESULT OnFocus(HWND hwnd, bool focused) {
-    ButtonState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    state->focused = focused;
+LRESULT OnFocus(HWND hwnd, ButtonState& state, bool focused) {
+    state.focused = focused;
     if (!focused) {
         // A press that the focus left behind ends without a click.
-        state->spaceDown = false;
-        if (!state->mouseDown)
-            SetPushed(hwnd, *state, false);
+        state.spaceDown = false;
+        if (!state.mouseDown)
+            SetPushed(hwnd, state, false);
     }
     Repaint(hwnd);
     return 0;
@@ -295,6 +271,48 @@ LRESULT OnSetText(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
+LRESULT Handle(HWND hwnd, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        return OnPaint(hwnd, state);
+    case WM_GETDLGCODE:
+        return OnGetDlgCode(hwnd);
+    case BM_GETCHECK:
+        return OnGetCheck(hwnd, state);
+    case BM_SETCHECK:
+        return OnSetCheck(hwnd, state, wParam);
+    case BM_GETSTATE:
+        return OnGetState(hwnd, state);
+    case BM_SETSTATE:
+        return OnSetState(hwnd, state, wParam);
+    case BM_SETSTYLE:
+        return OnSetStyle(hwnd, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return OnButtonDown(hwnd, state);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(hwnd, state, lParam);
+    case WM_LBUTTONUP:
+        return OnButtonUp(hwnd, state, lParam);
+    case WM_KEYDOWN:
+        return OnKeyDown(hwnd, state, wParam, lParam);
+    case WM_KEYUP:
+        return OnKeyUp(hwnd, state, wParam, lParam);
+    case WM_SETFOCUS:
+        return OnFocus(hwnd, state, true);
+    case WM_KILLFOCUS:
+        return OnFocus(hwnd, state, false);
+    case WM_SETTEXT:
+        return OnSetText(hwnd, lParam);
+    case WM_ENABLE:
+        Repaint(hwnd);
+        return 0;
+    case WM_CREATE:
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 } // namespace
 
 void ClearButtonStates() {
@@ -302,48 +320,7 @@ void ClearButtonStates() {
 }
 
 LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(hwnd);
-    case WM_NCDESTROY:
-        States().remove(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-        return OnPaint(hwnd);
-    case WM_GETDLGCODE:
-        return OnGetDlgCode(hwnd);
-    case BM_GETCHECK:
-        return OnGetCheck(hwnd);
-    case BM_SETCHECK:
-        return OnSetCheck(hwnd, wParam);
-    case BM_GETSTATE:
-        return OnGetState(hwnd);
-    case BM_SETSTATE:
-        return OnSetState(hwnd, wParam);
-    case BM_SETSTYLE:
-        return OnSetStyle(hwnd, wParam, lParam);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return OnButtonDown(hwnd);
-    case WM_MOUSEMOVE:
-        return OnMouseMove(hwnd, lParam);
-    case WM_LBUTTONUP:
-        return OnButtonUp(hwnd, lParam);
-    case WM_KEYDOWN:
-        return OnKeyDown(hwnd, wParam, lParam);
-    case WM_KEYUP:
-        return OnKeyUp(hwnd, wParam, lParam);
-    case WM_SETFOCUS:
-        return OnFocus(hwnd, true);
-    case WM_KILLFOCUS:
-        return OnFocus(hwnd, false);
-    case WM_SETTEXT:
-        return OnSetText(hwnd, lParam);
-    case WM_ENABLE:
-        Repaint(hwnd);
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return DispatchWithState(States(), hwnd, message, wParam, lParam, &Handle);
 }
 
 } // namespace user::controls

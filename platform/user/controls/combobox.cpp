@@ -19,7 +19,7 @@ namespace {
 constexpr DWORD ComboKindMask = 0x03;
 constexpr int16_t EditId = 1001;
 
-struct ComboState {
+struct ComboState : ControlState {
     HWND list;
     HWND edit;
     bool dropped = false;
@@ -109,21 +109,19 @@ void Toggle(HWND hwnd, ComboState& state) {
 
 // --- drawing -----------------------------------------------------------------------------
 
-LRESULT OnPaint(HWND hwnd) {
+LRESULT OnPaint(HWND hwnd, const ComboState& state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
-    Canvas* canvas = CanvasOf(dc);
-    ComboState* state = States().find(hwnd);
-    if (canvas && state) {
+    if (Canvas* canvas = CanvasOf(dc)) {
         int width = ClientWidth(hwnd);
         screen::CellStyle field = FieldStyle();
         if (!IsWindowEnabled(hwnd))
             field.foreground = screen::Color::DarkGray;
-        if (!state->edit) {
+        if (!state.edit) {
             canvas->fill(CellRect{0, 0, width - 1, 1}, U' ', field);
-            screen::CellStyle text = state->focused ? HighlightStyle() : field;
-            std::string shown = SelectedText(*state);
-            if (state->focused)
+            screen::CellStyle text = state.focused ? HighlightStyle() : field;
+            std::string shown = SelectedText(state);
+            if (state.focused)
                 canvas->fill(CellRect{0, 0, std::min(int(shown.size()), width - 1), 1}, U' ', text);
             canvas->text(0, 0, shown, text, width - 1);
         }
@@ -138,24 +136,22 @@ LRESULT OnPaint(HWND hwnd) {
 
 // --- handlers ----------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
+LRESULT OnCreate(HWND hwnd, ComboState& state, LPARAM lParam) {
     const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-    ComboState& made = States().create(hwnd);
     DWORD style = StyleOf(hwnd);
     bool withBar = (style & WS_VSCROLL) != 0;
     // The template's height is the field and its list together; the window is the field alone,
     // and the scroll bar and frame belong to the list.
-    made.dropRows = std::max(1, create->cy - 1);
+    state.dropRows = std::max(1, create->cy - 1);
     SetWindowLong(hwnd, GWL_STYLE, intptr_t(style & ~(WS_VSCROLL | WS_BORDER)));
     MoveWindow(hwnd, create->x, create->y, create->cx, 1, FALSE);
 
     DWORD listStyle = WS_POPUP | LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0);
-    HWND list = CreateWindow("LISTBOX", "", listStyle, 0, 0, create->cx, int16_t(made.dropRows),
+    HWND list = CreateWindow("LISTBOX", "", listStyle, 0, 0, create->cx, int16_t(state.dropRows),
                              hwnd, HMENU(), create->hInstance, nullptr);
-    ComboState* state = States().find(hwnd);
-    if (!list || !state)
+    if (!list || state.gone)
         return -1;
-    state->list = list;
+    state.list = list;
     AttachListToCombo(list, hwnd, withBar);
     if (KindOf(hwnd) != CBS_DROPDOWNLIST) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0) |
@@ -163,68 +159,79 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
         HWND edit = CreateWindow("EDIT", create->lpszName, editStyle, 0, 0,
                                  int16_t(std::max(1, create->cx - 1)), 1, hwnd, HMENU(EditId),
                                  create->hInstance, nullptr);
-        state = States().find(hwnd);
-        if (!edit || !state)
+        if (!edit || state.gone)
             return -1;
-        state->edit = edit;
+        state.edit = edit;
     }
     return 0;
 }
 
-LRESULT OnDestroy(HWND hwnd) {
-    if (ComboState* state = States().find(hwnd)) {
-        HWND list = state->list;
-        state->list = HWND();
-        if (IsWindow(list))
-            DestroyWindow(list);
-    }
+LRESULT OnDestroy(ComboState& state) {
+    HWND list = state.list;
+    state.list = HWND();
+    if (IsWindow(list))
+        DestroyWindow(list);
     return 0;
 }
 
-LRESULT OnGetDlgCode(HWND hwnd) {
-    ComboState* state = States().find(hwnd);
+LRESULT OnGetDlgCode(const ComboState& state) {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
     // Enter and Esc close an open list rather than the dialog.
-    if (state && state->dropped)
+    if (state.dropped)
         code |= DLGC_WANTALLKEYS;
     return code;
 }
 
-LRESULT OnSetFocus(HWND hwnd) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    if (state->edit) {
-        SetFocus(state->edit);
+LRESULT OnSetFocus(HWND hwnd, ComboState& state) {
+    if (state.edit) {
+        SetFocus(state.edit);
         return 0;
     }
-    if (!state->focused) {
-        state->focused = true;
+    if (!state.focused) {
+        state.focused = true;
         Repaint(hwnd);
         Notify(hwnd, CBN_SETFOCUS);
     }
     return 0;
 }
 
-LRESULT OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return 0;
+// The focus left a part of the combo box (its own window, its edit field or its list) for
+// `newFocus`: the list closes when the focus went outside the combo box.
+void FocusLeft(HWND hwnd, ComboState& state, HWND newFocus) {
+    if (newFocus == hwnd || newFocus == state.edit || newFocus == state.list)
+        return;
+    Close(hwnd, state);
+    if (state.focused) {
+        state.focused = false;
+        Repaint(hwnd);
+        Notify(hwnd, CBN_KILLFOCUS);
+    }
+}
+
+// The user is done with the list: it closes, and the focus comes back to the field.
+void ListChosen(HWND hwnd, ComboState& state) {
+    Close(hwnd, state);
+    HWND focusTo = state.edit ? state.edit : hwnd;
+    if (GetFocus() != focusTo)
+        SetFocus(focusTo);
+}
+
+LRESULT OnKeyDown(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSKEYDOWN) {
         if (wParam == VK_DOWN || wParam == VK_UP) {
-            Toggle(hwnd, *state);
+            Toggle(hwnd, state);
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     switch (wParam) {
     case VK_F1 + 3: // F4
-        Toggle(hwnd, *state);
+        Toggle(hwnd, state);
         return 0;
     case VK_RETURN:
     case VK_ESCAPE:
     case VK_TAB:
-        Close(hwnd, *state);
+        Close(hwnd, state);
         return 0;
     case VK_UP:
     case VK_DOWN:
@@ -234,103 +241,92 @@ LRESULT OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case VK_END:
     case VK_LEFT:
     case VK_RIGHT:
-        if (state->edit &&
+        if (state.edit &&
             (wParam == VK_HOME || wParam == VK_END || wParam == VK_LEFT || wParam == VK_RIGHT))
             return 0;
-        SendMessage(state->list, WM_KEYDOWN, wParam, lParam);
+        SendMessage(state.list, WM_KEYDOWN, wParam, lParam);
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT OnChar(HWND hwnd, WPARAM wParam) {
-    ComboState* state = States().find(hwnd);
-    if (state && !state->edit)
-        SendMessage(state->list, WM_CHAR, wParam, 0);
+LRESULT OnChar(const ComboState& state, WPARAM wParam) {
+    if (!state.edit)
+        SendMessage(state.list, WM_CHAR, wParam, 0);
     return 0;
 }
 
-LRESULT OnButtonDown(HWND hwnd) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    HWND focusTo = state->edit ? state->edit : hwnd;
+LRESULT OnButtonDown(HWND hwnd, ComboState& state) {
+    HWND focusTo = state.edit ? state.edit : hwnd;
     if (GetFocus() != focusTo)
         SetFocus(focusTo);
-    state = States().find(hwnd);
-    if (state)
-        Toggle(hwnd, *state);
+    if (!state.gone)
+        Toggle(hwnd, state);
     return 0;
 }
 
-// Notifications of the list and the edit field become the combo box's own.
-LRESULT OnCommand(HWND hwnd, LPARAM lParam) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return 0;
+// Notifications of the list and the edit field: what the user did there becomes the combo box's
+// own notification, and the end of a choice or the focus leaving closes the list.
+LRESULT OnCommand(HWND hwnd, ComboState& state, LPARAM lParam) {
     HWND from(LOWORD(lParam));
     WORD code = HIWORD(lParam);
-    if (from == state->list) {
+    if (from == state.list) {
         if (code == LBN_SELCHANGE) {
-            ShowSelection(hwnd, *state);
+            ShowSelection(hwnd, state);
             Notify(hwnd, CBN_SELCHANGE);
         } else if (code == LBN_DBLCLK) {
             Notify(hwnd, CBN_DBLCLK);
+        } else if (code == LBN_CHOSEN || code == LBN_SELCANCEL) {
+            ListChosen(hwnd, state);
+        } else if (code == LBN_KILLFOCUS) {
+            FocusLeft(hwnd, state, GetFocus());
         }
-    } else if (from == state->edit && !state->settingText) {
+    } else if (from == state.edit && code == EN_KILLFOCUS) {
+        FocusLeft(hwnd, state, GetFocus());
+    } else if (from == state.edit && !state.settingText) {
         if (code == EN_CHANGE)
             Notify(hwnd, CBN_EDITCHANGE);
         else if (code == EN_UPDATE)
             Notify(hwnd, CBN_EDITUPDATE);
-        else if (code == EN_SETFOCUS && !state->focused) {
-            state->focused = true;
+        else if (code == EN_SETFOCUS && !state.focused) {
+            state.focused = true;
             Notify(hwnd, CBN_SETFOCUS);
         }
     }
     return 0;
 }
 
-LRESULT OnGetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    if (state->edit)
-        return SendMessage(state->edit, WM_GETTEXT, wParam, lParam);
+LRESULT OnGetText(const ComboState& state, WPARAM wParam, LPARAM lParam) {
+    if (state.edit)
+        return SendMessage(state.edit, WM_GETTEXT, wParam, lParam);
     char* buffer = reinterpret_cast<char*>(lParam);
     if (!buffer || wParam == 0)
         return 0;
-    std::string text = SelectedText(*state);
+    std::string text = SelectedText(state);
     size_t length = std::min(text.size(), size_t(wParam) - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return LRESULT(length);
 }
 
-LRESULT OnGetTextLength(HWND hwnd) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    if (state->edit)
-        return SendMessage(state->edit, WM_GETTEXTLENGTH, 0, 0);
-    return LRESULT(SelectedText(*state).size());
+LRESULT OnGetTextLength(const ComboState& state) {
+    if (state.edit)
+        return SendMessage(state.edit, WM_GETTEXTLENGTH, 0, 0);
+    return LRESULT(SelectedText(state).size());
 }
 
-LRESULT OnSetText(HWND hwnd, LPARAM lParam) {
-    ComboState* state = States().find(hwnd);
+LRESULT OnSetText(HWND hwnd, ComboState& state, LPARAM lParam) {
     DefWindowProc(hwnd, WM_SETTEXT, 0, lParam);
-    if (!state || !state->edit)
+    if (!state.edit)
         return CB_ERR;
-    state->settingText = true;
-    SendMessage(state->edit, WM_SETTEXT, 0, lParam);
-    state->settingText = false;
+    state.settingText = true;
+    SendMessage(state.edit, WM_SETTEXT, 0, lParam);
+    state.settingText = false;
     return TRUE;
 }
 
 // The list messages, passed to the list under their LB_ names.
-LRESULT ToList(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ComboState* state = States().find(hwnd);
-    if (!state)
-        return CB_ERR;
+LRESULT ToList(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     UINT listMessage = 0;
     bool showsSelection = false;
     switch (message) {
@@ -378,105 +374,69 @@ LRESULT ToList(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         showsSelection = true;
         break;
     }
-    LRESULT result = SendMessage(state->list, listMessage, wParam, lParam);
-    state = States().find(hwnd);
+    LRESULT result = SendMessage(state.list, listMessage, wParam, lParam);
     // A message that changes the selection shows it in the field (CB_SELECTSTRING that finds
     // nothing leaves the field as it was).
-    if (state && showsSelection && !(message == CB_SELECTSTRING && result < 0))
-        ShowSelection(hwnd, *state);
+    if (!state.gone && showsSelection && !(message == CB_SELECTSTRING && result < 0))
+        ShowSelection(hwnd, state);
     return result;
 }
 
-LRESULT OnLimitText(HWND hwnd, WPARAM wParam) {
-    ComboState* state = States().find(hwnd);
-    if (!state || !state->edit)
+LRESULT OnLimitText(const ComboState& state, WPARAM wParam) {
+    if (!state.edit)
         return CB_ERR;
-    SendMessage(state->edit, EM_LIMITTEXT, wParam, 0);
+    SendMessage(state.edit, EM_LIMITTEXT, wParam, 0);
     return TRUE;
 }
 
-LRESULT OnShowDropDown(HWND hwnd, WPARAM wParam) {
-    if (ComboState* state = States().find(hwnd)) {
-        if (wParam)
-            Open(hwnd, *state);
-        else
-            Close(hwnd, *state);
-    }
+LRESULT OnShowDropDown(HWND hwnd, ComboState& state, WPARAM wParam) {
+    if (wParam)
+        Open(hwnd, state);
+    else
+        Close(hwnd, state);
     return TRUE;
 }
 
-LRESULT OnEditSel(HWND hwnd, UINT message, LPARAM lParam) {
-    ComboState* state = States().find(hwnd);
-    if (!state || !state->edit)
+LRESULT OnEditSel(const ComboState& state, UINT message, LPARAM lParam) {
+    if (!state.edit)
         return CB_ERR;
     if (message == CB_GETEDITSEL)
-        return SendMessage(state->edit, EM_GETSEL, 0, 0);
-    SendMessage(state->edit, EM_SETSEL, 0, lParam);
+        return SendMessage(state.edit, EM_GETSEL, 0, 0);
+    SendMessage(state.edit, EM_SETSEL, 0, lParam);
     return TRUE;
 }
 
-} // namespace
-
-void ComboListChosen(HWND combo, bool /*picked*/) {
-    ComboState* state = States().find(combo);
-    if (!state)
-        return;
-    Close(combo, *state);
-    HWND focusTo = state->edit ? state->edit : combo;
-    if (GetFocus() != focusTo)
-        SetFocus(focusTo);
-}
-
-void ComboFocusLeft(HWND combo, HWND newFocus) {
-    ComboState* state = States().find(combo);
-    if (!state || newFocus == combo || newFocus == state->edit || newFocus == state->list)
-        return;
-    Close(combo, *state);
-    if (state->focused) {
-        state->focused = false;
-        Repaint(combo);
-        Notify(combo, CBN_KILLFOCUS);
-    }
-}
-
-void ClearComboBoxStates() {
-    States().clear();
-}
-
-LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Handle(HWND hwnd, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        return OnCreate(hwnd, lParam);
+        return OnCreate(hwnd, state, lParam);
     case WM_DESTROY:
-        return OnDestroy(hwnd);
-    case WM_NCDESTROY:
-        States().remove(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return OnDestroy(state);
     case WM_PAINT:
-        return OnPaint(hwnd);
+        return OnPaint(hwnd, state);
     case WM_GETDLGCODE:
-        return OnGetDlgCode(hwnd);
+        return OnGetDlgCode(state);
     case WM_SETFOCUS:
-        return OnSetFocus(hwnd);
+        return OnSetFocus(hwnd, state);
     case WM_KILLFOCUS:
-        ComboFocusLeft(hwnd, HWND(wParam));
+        FocusLeft(hwnd, state, HWND(wParam));
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        return OnKeyDown(hwnd, message, wParam, lParam);
+        return OnKeyDown(hwnd, state, message, wParam, lParam);
     case WM_CHAR:
-        return OnChar(hwnd, wParam);
+        return OnChar(state, wParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        return OnButtonDown(hwnd);
+        return OnButtonDown(hwnd, state);
     case WM_COMMAND:
-        return OnCommand(hwnd, lParam);
+        return OnCommand(hwnd, state, lParam);
     case WM_GETTEXT:
-        return OnGetText(hwnd, wParam, lParam);
+        return OnGetText(state, wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return OnGetTextLength(hwnd);
+        return OnGetTextLength(state);
     case WM_SETTEXT:
-        return OnSetText(hwnd, lParam);
+        return OnSetText(hwnd, state, lParam);
     case WM_ENABLE:
         Repaint(hwnd);
         return 0;
@@ -493,20 +453,28 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_SELECTSTRING:
     case CB_SETCURSEL:
     case CB_RESETCONTENT:
-        return ToList(hwnd, message, wParam, lParam);
+        return ToList(hwnd, state, message, wParam, lParam);
     case CB_LIMITTEXT:
-        return OnLimitText(hwnd, wParam);
+        return OnLimitText(state, wParam);
     case CB_SHOWDROPDOWN:
-        return OnShowDropDown(hwnd, wParam);
-    case CB_GETDROPPEDSTATE: {
-        ComboState* state = States().find(hwnd);
-        return state && state->dropped ? TRUE : FALSE;
-    }
+        return OnShowDropDown(hwnd, state, wParam);
+    case CB_GETDROPPEDSTATE:
+        return state.dropped ? TRUE : FALSE;
     case CB_GETEDITSEL:
     case CB_SETEDITSEL:
-        return OnEditSel(hwnd, message, lParam);
+        return OnEditSel(state, message, lParam);
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+void ClearComboBoxStates() {
+    States().clear();
+}
+
+LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DispatchWithState(States(), hwnd, message, wParam, lParam, &Handle);
 }
 
 } // namespace user::controls

@@ -44,22 +44,6 @@ bool ControlDown() {
     return Keyboard().isDown(VK_CONTROL);
 }
 
-ShownText ParseMnemonic(std::string_view text, bool prefix) {
-    ShownText shown;
-    for (size_t i = 0; i < text.size(); i++) {
-        char c = text[i];
-        if (prefix && c == '&' && i + 1 < text.size()) {
-            i++;
-            if (text[i] != '&' && shown.mnemonic < 0)
-                shown.mnemonic = int(shown.text.size());
-            shown.text += text[i];
-            continue;
-        }
-        shown.text += c;
-    }
-    return shown;
-}
-
 int DrawShownText(Canvas& canvas, int x, int y, const ShownText& line, int mnemonicOffset,
                   screen::CellStyle style, int maxWidth) {
     int written = 0;

@@ -1,37 +1,75 @@
 // What the control classes share: the state each control keeps per window, notifications to the
-// parent, the keys held down, and texts with "&" mnemonics.
+// parent, the keys held down, and the drawing of texts with "&" mnemonics.
 #pragma once
 
 #include "screen/cell_grid.h"
 #include "user.h"
 #include "user/canvas.h"
+#include "user/mnemonic.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace user::controls {
 
+// What the state of every control holds besides its own: whether its window is gone. A window
+// procedure holds its control's state for the whole of one message, so a handler whose window
+// was destroyed while it sent a message still has its state, marked gone, and stops there.
+struct ControlState {
+    bool gone = false;
+};
+
 // The state of every window of one control class, made at WM_CREATE and dropped at
 // WM_NCDESTROY.
 template <class State> class ControlStates {
+    static_assert(std::is_base_of_v<ControlState, State>);
+
   public:
-    State* find(HWND hwnd) {
+    std::shared_ptr<State> find(HWND hwnd) {
         auto it = states_.find(hwnd.value);
-        return it == states_.end() ? nullptr : it->second.get();
+        return it == states_.end() ? nullptr : it->second;
     }
-    State& create(HWND hwnd) {
+    std::shared_ptr<State> create(HWND hwnd) {
         auto& slot = states_[hwnd.value];
-        slot = std::make_unique<State>();
-        return *slot;
+        if (slot)
+            slot->gone = true;
+        slot = std::make_shared<State>();
+        return slot;
     }
-    void remove(HWND hwnd) { states_.erase(hwnd.value); }
-    void clear() { states_.clear(); }
+    void remove(HWND hwnd) {
+        auto it = states_.find(hwnd.value);
+        if (it == states_.end())
+            return;
+        it->second->gone = true;
+        states_.erase(it);
+    }
+    void clear() {
+        for (auto& entry : states_)
+            entry.second->gone = true;
+        states_.clear();
+    }
 
   private:
-    std::unordered_map<uint16_t, std::unique_ptr<State>> states_;
+    std::unordered_map<uint16_t, std::shared_ptr<State>> states_;
 };
+
+// A control class's window procedure: the state is made at WM_CREATE, found once for every other
+// message and handed to `handle` with it, and dropped after WM_NCDESTROY. A window without state
+// (before WM_CREATE) gets DefWindowProc.
+template <class State>
+LRESULT DispatchWithState(ControlStates<State>& states, HWND hwnd, UINT message, WPARAM wParam,
+                          LPARAM lParam, LRESULT (*handle)(HWND, State&, UINT, WPARAM, LPARAM)) {
+    std::shared_ptr<State> state = message == WM_CREATE ? states.create(hwnd) : states.find(hwnd);
+    if (!state)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT result = handle(hwnd, *state, message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        states.remove(hwnd);
+    return result;
+}
 
 // Forget the state of every control (a fresh start of the platform).
 void ClearButtonStates();
@@ -59,12 +97,6 @@ inline int MouseY(LPARAM lParam) {
     return int16_t(HIWORD(lParam));
 }
 
-// A text as it shows: "&x" underlines x, "&&" is one "&"; with `prefix` false, "&" is plain.
-struct ShownText {
-    std::string text;
-    int mnemonic = -1; // the position of the underlined character, or -1
-};
-ShownText ParseMnemonic(std::string_view text, bool prefix = true);
 // Draws a line of shown text, the mnemonic underlined; answers the cells written.
 int DrawShownText(Canvas& canvas, int x, int y, const ShownText& line, int mnemonicOffset,
                   screen::CellStyle style, int maxWidth);

@@ -6,7 +6,6 @@
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
 #include "user/controls/edit_line.h"
-#include "user/controls/list_box.h"
 #include "user/controls/list_items.h"
 #include "user/window_manager.h"
 #include "user/window_table.h"
@@ -18,7 +17,7 @@ namespace user::controls {
 
 namespace {
 
-struct EditState {
+struct EditState : ControlState {
     EditLine line;
     size_t scroll = 0; // the first character shown
     bool focused = false;
@@ -109,12 +108,10 @@ bool Insert(HWND hwnd, EditState& state, std::string_view text, bool partial) {
 
 // --- drawing -----------------------------------------------------------------------------
 
-LRESULT OnPaint(HWND hwnd) {
+LRESULT OnPaint(HWND hwnd, const EditState& state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
-    Canvas* canvas = CanvasOf(dc);
-    EditState* state = States().find(hwnd);
-    if (canvas && state) {
+    if (Canvas* canvas = CanvasOf(dc)) {
         DWORD style = StyleOf(hwnd);
         int width = ClientWidth(hwnd);
         int height = ClientHeight(hwnd);
@@ -123,21 +120,21 @@ LRESULT OnPaint(HWND hwnd) {
             field.foreground = screen::Color::DarkGray;
         canvas->fill(CellRect{0, 0, width, height}, U' ', field);
         int row = 0;
-        const std::string& text = state->line.text();
-        bool showSelection = state->focused || (style & ES_NOHIDESEL);
+        const std::string& text = state.line.text();
+        bool showSelection = state.focused || (style & ES_NOHIDESEL);
         for (int col = 0; col < width; col++) {
-            size_t index = state->scroll + size_t(col);
-            bool caretHere = state->focused && index == state->line.caret();
+            size_t index = state.scroll + size_t(col);
+            bool caretHere = state.focused && index == state.line.caret();
             if (index > text.size() || (index == text.size() && !caretHere))
                 break;
             char c = index < text.size() ? text[index] : ' ';
             if (style & ES_PASSWORD && index < text.size())
                 c = '*';
             screen::CellStyle cell = field;
-            if (showSelection && index >= state->line.selectionStart() &&
-                index < state->line.selectionEnd())
+            if (showSelection && index >= state.line.selectionStart() &&
+                index < state.line.selectionEnd())
                 cell = HighlightStyle();
-            if (caretHere && !state->line.hasSelection())
+            if (caretHere && !state.line.hasSelection())
                 cell.reverse = true;
             canvas->put(col, row, AnsiToUnicode(static_cast<unsigned char>(c)), cell);
         }
@@ -148,8 +145,7 @@ LRESULT OnPaint(HWND hwnd) {
 
 // --- handlers ----------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
-    EditState& state = States().create(hwnd);
+LRESULT OnCreate(HWND hwnd, EditState& state, LPARAM lParam) {
     const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
     if (create && create->lpszName)
         state.line.setText(create->lpszName);
@@ -164,21 +160,18 @@ LRESULT OnGetDlgCode(HWND hwnd) {
     return code;
 }
 
-LRESULT OnChar(HWND hwnd, WPARAM wParam) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return 0;
+LRESULT OnChar(HWND hwnd, EditState& state, WPARAM wParam) {
     auto c = static_cast<unsigned char>(wParam);
     if (c == '\b') {
-        if (!state->readOnly && state->line.deleteBackward())
-            Changed(hwnd, *state);
+        if (!state.readOnly && state.line.deleteBackward())
+            Changed(hwnd, state);
         return 0;
     }
-    if (c < 0x20 || c == 0x7F || state->readOnly)
+    if (c < 0x20 || c == 0x7F || state.readOnly)
         return 0;
     char typed = Convert(StyleOf(hwnd), char(c));
-    if (Insert(hwnd, *state, std::string_view(&typed, 1), false))
-        Changed(hwnd, *state);
+    if (Insert(hwnd, state, std::string_view(&typed, 1), false))
+        Changed(hwnd, state);
     return 0;
 }
 
@@ -199,15 +192,14 @@ bool ForwardToCombo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-LRESULT OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT OnKeyDown(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     if (ForwardToCombo(hwnd, message, wParam, lParam))
         return 0;
-    EditState* state = States().find(hwnd);
-    if (!state || message == WM_SYSKEYDOWN)
+    if (state.gone || message == WM_SYSKEYDOWN)
         return DefWindowProc(hwnd, message, wParam, lParam);
     bool shift = ShiftDown();
     bool control = ControlDown();
-    EditLine& line = state->line;
+    EditLine& line = state.line;
     switch (wParam) {
     case VK_LEFT:
         if (!shift && line.hasSelection())
@@ -215,26 +207,26 @@ LRESULT OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         else
             line.moveCaret(control ? line.previousWord() : (line.caret() ? line.caret() - 1 : 0),
                            shift);
-        Moved(hwnd, *state);
+        Moved(hwnd, state);
         return 0;
     case VK_RIGHT:
         if (!shift && line.hasSelection())
             line.moveCaret(line.selectionEnd(), false);
         else
             line.moveCaret(control ? line.nextWord() : line.caret() + 1, shift);
-        Moved(hwnd, *state);
+        Moved(hwnd, state);
         return 0;
     case VK_HOME:
         line.moveCaret(0, shift);
-        Moved(hwnd, *state);
+        Moved(hwnd, state);
         return 0;
     case VK_END:
         line.moveCaret(line.text().size(), shift);
-        Moved(hwnd, *state);
+        Moved(hwnd, state);
         return 0;
     case VK_DELETE:
-        if (!state->readOnly && line.deleteForward())
-            Changed(hwnd, *state);
+        if (!state.readOnly && line.deleteForward())
+            Changed(hwnd, state);
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -248,73 +240,56 @@ size_t PositionAt(const EditState& state, LPARAM lParam) {
     return state.scroll + size_t(x);
 }
 
-LRESULT OnButtonDown(HWND hwnd, LPARAM lParam) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return 0;
+LRESULT OnButtonDown(HWND hwnd, EditState& state, LPARAM lParam) {
     if (GetFocus() != hwnd)
         SetFocus(hwnd);
-    state = States().find(hwnd);
-    if (!state)
+    if (state.gone)
         return 0;
-    state->line.moveCaret(PositionAt(*state, lParam), ShiftDown());
-    state->mouseDown = true;
+    state.line.moveCaret(PositionAt(state, lParam), ShiftDown());
+    state.mouseDown = true;
     SetCapture(hwnd);
-    Moved(hwnd, *state);
+    Moved(hwnd, state);
     return 0;
 }
 
-LRESULT OnMouseMove(HWND hwnd, LPARAM lParam) {
-    EditState* state = States().find(hwnd);
-    if (state && state->mouseDown) {
-        state->line.moveCaret(PositionAt(*state, lParam), true);
-        Moved(hwnd, *state);
+LRESULT OnMouseMove(HWND hwnd, EditState& state, LPARAM lParam) {
+    if (state.mouseDown) {
+        state.line.moveCaret(PositionAt(state, lParam), true);
+        Moved(hwnd, state);
     }
     return 0;
 }
 
-LRESULT OnButtonUp(HWND hwnd) {
-    EditState* state = States().find(hwnd);
-    if (state && state->mouseDown) {
-        state->mouseDown = false;
+LRESULT OnButtonUp(HWND hwnd, EditState& state) {
+    if (state.mouseDown) {
+        state.mouseDown = false;
         if (GetCapture() == hwnd)
             ReleaseCapture();
     }
     return 0;
 }
 
-LRESULT OnDoubleClick(HWND hwnd) {
-    if (EditState* state = States().find(hwnd)) {
-        state->line.select(0, state->line.text().size());
-        Moved(hwnd, *state);
-    }
+LRESULT OnDoubleClick(HWND hwnd, EditState& state) {
+    state.line.select(0, state.line.text().size());
+    Moved(hwnd, state);
     return 0;
 }
 
-LRESULT OnFocus(HWND hwnd, bool focused, WPARAM other) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    state->focused = focused;
+// A combo box hears of its field's focus through EN_SETFOCUS and EN_KILLFOCUS, as any parent.
+LRESULT OnFocus(HWND hwnd, EditState& state, bool focused) {
+    state.focused = focused;
     if (!focused)
-        state->mouseDown = false;
+        state.mouseDown = false;
     Repaint(hwnd);
     Notify(hwnd, focused ? EN_SETFOCUS : EN_KILLFOCUS);
-    if (!focused) {
-        if (HWND combo = ComboOf(hwnd))
-            ComboFocusLeft(combo, HWND(other));
-    }
     return 0;
 }
 
-LRESULT OnSetText(HWND hwnd, LPARAM lParam) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return FALSE;
+LRESULT OnSetText(HWND hwnd, EditState& state, LPARAM lParam) {
     const char* text = reinterpret_cast<const char*>(lParam);
-    state->line.setText(text ? text : "");
-    state->scroll = 0;
-    state->modified = false;
+    state.line.setText(text ? text : "");
+    state.scroll = 0;
+    state.modified = false;
     DefWindowProc(hwnd, WM_SETTEXT, 0, lParam);
     Repaint(hwnd);
     Notify(hwnd, EN_UPDATE);
@@ -322,85 +297,120 @@ LRESULT OnSetText(HWND hwnd, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT OnGetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    EditState* state = States().find(hwnd);
+LRESULT OnGetText(const EditState& state, WPARAM wParam, LPARAM lParam) {
     char* buffer = reinterpret_cast<char*>(lParam);
-    if (!state || !buffer || wParam == 0)
+    if (!buffer || wParam == 0)
         return 0;
-    const std::string& text = state->line.text();
+    const std::string& text = state.line.text();
     size_t length = std::min(text.size(), size_t(wParam) - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
     return LRESULT(length);
 }
 
-LRESULT OnGetTextLength(HWND hwnd) {
-    EditState* state = States().find(hwnd);
-    return state ? LRESULT(state->line.text().size()) : 0;
+LRESULT OnGetTextLength(const EditState& state) {
+    return LRESULT(state.line.text().size());
 }
 
-LRESULT OnGetSel(HWND hwnd) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    return LRESULT(MAKELONG(WORD(state->line.selectionStart()), WORD(state->line.selectionEnd())));
+LRESULT OnGetSel(const EditState& state) {
+    return LRESULT(MAKELONG(WORD(state.line.selectionStart()), WORD(state.line.selectionEnd())));
 }
 
 // lParam: MAKELONG(start, end). An end of -1 (or past the text) is the end of the text; a start
 // of -1 takes the selection away and leaves the caret where it is.
-LRESULT OnSetSel(HWND hwnd, LPARAM lParam) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return 0;
+LRESULT OnSetSel(HWND hwnd, EditState& state, LPARAM lParam) {
     int start = int16_t(LOWORD(lParam));
     int end = int16_t(HIWORD(lParam));
-    size_t length = state->line.text().size();
+    size_t length = state.line.text().size();
     if (start < 0) {
-        state->line.moveCaret(state->line.caret(), false);
+        state.line.moveCaret(state.line.caret(), false);
     } else {
         size_t to = end < 0 ? length : std::min(size_t(end), length);
-        state->line.select(std::min(size_t(start), length), to);
+        state.line.select(std::min(size_t(start), length), to);
     }
-    Moved(hwnd, *state);
+    Moved(hwnd, state);
     return 0;
 }
 
-LRESULT OnReplaceSel(HWND hwnd, LPARAM lParam) {
-    EditState* state = States().find(hwnd);
+LRESULT OnReplaceSel(HWND hwnd, EditState& state, LPARAM lParam) {
     const char* text = reinterpret_cast<const char*>(lParam);
-    if (!state)
-        return 0;
     std::string insert = Converted(StyleOf(hwnd), text ? text : "");
-    Insert(hwnd, *state, insert, true);
-    Changed(hwnd, *state);
+    Insert(hwnd, state, insert, true);
+    Changed(hwnd, state);
     return 0;
 }
 
-LRESULT OnLimitText(HWND hwnd, WPARAM wParam) {
-    if (EditState* state = States().find(hwnd))
-        state->line.setLimit(wParam == 0 ? 0xFFFF : size_t(wParam));
+LRESULT OnLimitText(EditState& state, WPARAM wParam) {
+    state.line.setLimit(wParam == 0 ? 0xFFFF : size_t(wParam));
     return 0;
 }
 
-LRESULT OnGetModify(HWND hwnd) {
-    EditState* state = States().find(hwnd);
-    return state && state->modified ? TRUE : FALSE;
+LRESULT OnGetModify(const EditState& state) {
+    return state.modified ? TRUE : FALSE;
 }
 
-LRESULT OnSetModify(HWND hwnd, WPARAM wParam) {
-    if (EditState* state = States().find(hwnd))
-        state->modified = wParam != 0;
+LRESULT OnSetModify(EditState& state, WPARAM wParam) {
+    state.modified = wParam != 0;
     return 0;
 }
 
-LRESULT OnSetReadOnly(HWND hwnd, WPARAM wParam) {
-    EditState* state = States().find(hwnd);
-    if (!state)
-        return FALSE;
-    state->readOnly = wParam != 0;
+LRESULT OnSetReadOnly(HWND hwnd, EditState& state, WPARAM wParam) {
+    state.readOnly = wParam != 0;
     DWORD style = StyleOf(hwnd);
     SetWindowLong(hwnd, GWL_STYLE, intptr_t(wParam ? style | ES_READONLY : style & ~ES_READONLY));
     return TRUE;
+}
+
+LRESULT Handle(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(hwnd, state, lParam);
+    case WM_PAINT:
+        return OnPaint(hwnd, state);
+    case WM_GETDLGCODE:
+        return OnGetDlgCode(hwnd);
+    case WM_CHAR:
+        return OnChar(hwnd, state, wParam);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return OnKeyDown(hwnd, state, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        return OnButtonDown(hwnd, state, lParam);
+    case WM_LBUTTONDBLCLK:
+        return OnDoubleClick(hwnd, state);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(hwnd, state, lParam);
+    case WM_LBUTTONUP:
+        return OnButtonUp(hwnd, state);
+    case WM_SETFOCUS:
+        return OnFocus(hwnd, state, true);
+    case WM_KILLFOCUS:
+        return OnFocus(hwnd, state, false);
+    case WM_SETTEXT:
+        return OnSetText(hwnd, state, lParam);
+    case WM_GETTEXT:
+        return OnGetText(state, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return OnGetTextLength(state);
+    case EM_GETSEL:
+        return OnGetSel(state);
+    case EM_SETSEL:
+        return OnSetSel(hwnd, state, lParam);
+    case EM_REPLACESEL:
+        return OnReplaceSel(hwnd, state, lParam);
+    case EM_LIMITTEXT:
+        return OnLimitText(state, wParam);
+    case EM_GETMODIFY:
+        return OnGetModify(state);
+    case EM_SETMODIFY:
+        return OnSetModify(state, wParam);
+    case EM_SETREADONLY:
+        return OnSetReadOnly(hwnd, state, wParam);
+    case WM_ENABLE:
+        Repaint(hwnd);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 } // namespace
@@ -410,58 +420,7 @@ void ClearEditStates() {
 }
 
 LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(hwnd, lParam);
-    case WM_NCDESTROY:
-        States().remove(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-        return OnPaint(hwnd);
-    case WM_GETDLGCODE:
-        return OnGetDlgCode(hwnd);
-    case WM_CHAR:
-        return OnChar(hwnd, wParam);
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        return OnKeyDown(hwnd, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-        return OnButtonDown(hwnd, lParam);
-    case WM_LBUTTONDBLCLK:
-        return OnDoubleClick(hwnd);
-    case WM_MOUSEMOVE:
-        return OnMouseMove(hwnd, lParam);
-    case WM_LBUTTONUP:
-        return OnButtonUp(hwnd);
-    case WM_SETFOCUS:
-        return OnFocus(hwnd, true, wParam);
-    case WM_KILLFOCUS:
-        return OnFocus(hwnd, false, wParam);
-    case WM_SETTEXT:
-        return OnSetText(hwnd, lParam);
-    case WM_GETTEXT:
-        return OnGetText(hwnd, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return OnGetTextLength(hwnd);
-    case EM_GETSEL:
-        return OnGetSel(hwnd);
-    case EM_SETSEL:
-        return OnSetSel(hwnd, lParam);
-    case EM_REPLACESEL:
-        return OnReplaceSel(hwnd, lParam);
-    case EM_LIMITTEXT:
-        return OnLimitText(hwnd, wParam);
-    case EM_GETMODIFY:
-        return OnGetModify(hwnd);
-    case EM_SETMODIFY:
-        return OnSetModify(hwnd, wParam);
-    case EM_SETREADONLY:
-        return OnSetReadOnly(hwnd, wParam);
-    case WM_ENABLE:
-        Repaint(hwnd);
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return DispatchWithState(States(), hwnd, message, wParam, lParam, &Handle);
 }
 
 } // namespace user::controls

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int DefaultTabColumns = 8;
 
-struct ListState {
+struct ListState : ControlState {
     ListItems items;
     int selection = -1; // single selection: the selected item
     int caret = 0;      // the item with the focus mark
@@ -262,144 +262,130 @@ screen::CellStyle ListColours(HWND hwnd, const ListState& state, HDC dc) {
     return StyleOfDc(dc, HBRUSH(uint16_t(brush)));
 }
 
-LRESULT OnPaint(HWND hwnd) {
+LRESULT OnPaint(HWND hwnd, const ListState& state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
-    Canvas* canvas = CanvasOf(dc);
-    ListState* state = States().find(hwnd);
-    if (canvas && state) {
-        screen::CellStyle base = ListColours(hwnd, *state, dc);
+    if (Canvas* canvas = CanvasOf(dc)) {
+        screen::CellStyle base = ListColours(hwnd, state, dc);
         if (!IsWindowEnabled(hwnd))
             base.foreground = screen::Color::DarkGray;
-        int width = ItemWidth(hwnd, *state);
+        int width = ItemWidth(hwnd, state);
         int rows = VisibleRows(hwnd);
         canvas->fill(CellRect{0, 0, ClientWidth(hwnd), rows}, U' ', base);
         Selection kind = KindOf(hwnd);
         bool useTabs = (StyleOf(hwnd) & LBS_USETABSTOPS) != 0;
-        int count = Count(*state);
+        int count = Count(state);
         // Only the items in view are looked at: drawing costs the rows, not the list.
-        for (int row = 0; row < rows && state->top + row < count; row++) {
-            int index = state->top + row;
-            screen::CellStyle style = IsSelected(*state, kind, index) ? HighlightStyle() : base;
-            bool caretMark = state->focused && index == state->caret &&
-                             (kind != Selection::Single || state->selection < 0);
+        for (int row = 0; row < rows && state.top + row < count; row++) {
+            int index = state.top + row;
+            screen::CellStyle style = IsSelected(state, kind, index) ? HighlightStyle() : base;
+            bool caretMark = state.focused && index == state.caret &&
+                             (kind != Selection::Single || state.selection < 0);
             if (caretMark)
                 style.underline = true;
             if (style.underline || style.background != base.background)
                 canvas->fill(CellRect{0, row, width, 1}, U' ', style);
-            canvas->text(0, row, ShownItem(*state, useTabs, state->items.at(size_t(index)).text),
+            canvas->text(0, row, ShownItem(state, useTabs, state.items.at(size_t(index)).text),
                          style, width);
         }
-        if (state->ownBar)
-            DrawScrollBar(*canvas, width, 0, GeometryOf(hwnd, *state), IsWindowEnabled(hwnd));
+        if (state.ownBar)
+            DrawScrollBar(*canvas, width, 0, GeometryOf(hwnd, state), IsWindowEnabled(hwnd));
     }
     EndPaint(hwnd, &paint);
     return 0;
 }
 
-LRESULT OnNcPaint(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT OnNcPaint(HWND hwnd, const ListState& state, WPARAM wParam, LPARAM lParam) {
     LRESULT result = DefWindowProc(hwnd, WM_NCPAINT, wParam, lParam);
-    ListState* state = States().find(hwnd);
     Canvas* canvas = CanvasOf(HDC(wParam));
-    if (state && canvas && (StyleOf(hwnd) & WS_VSCROLL)) {
+    if (canvas && (StyleOf(hwnd) & WS_VSCROLL)) {
         BarPlace bar = BarOf(hwnd);
-        DrawScrollBar(*canvas, bar.x, bar.y, GeometryOf(hwnd, *state), IsWindowEnabled(hwnd));
+        DrawScrollBar(*canvas, bar.x, bar.y, GeometryOf(hwnd, state), IsWindowEnabled(hwnd));
     }
     return result;
 }
 
 // --- scrolling ---------------------------------------------------------------------------
 
-LRESULT OnVScroll(HWND hwnd, WPARAM code, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return 0;
+LRESULT OnVScroll(HWND hwnd, ListState& state, WPARAM code, LPARAM lParam) {
     int rows = VisibleRows(hwnd);
     int pos = LOWORD(lParam);
-    if (state->trackPos >= 0 && WORD(state->trackPos) == WORD(pos))
-        pos = state->trackPos;
+    if (state.trackPos >= 0 && WORD(state.trackPos) == WORD(pos))
+        pos = state.trackPos;
     switch (code) {
     case SB_LINEUP:
-        SetTop(hwnd, *state, state->top - 1);
+        SetTop(hwnd, state, state.top - 1);
         break;
     case SB_LINEDOWN:
-        SetTop(hwnd, *state, state->top + 1);
+        SetTop(hwnd, state, state.top + 1);
         break;
     case SB_PAGEUP:
-        SetTop(hwnd, *state, state->top - std::max(1, rows - 1));
+        SetTop(hwnd, state, state.top - std::max(1, rows - 1));
         break;
     case SB_PAGEDOWN:
-        SetTop(hwnd, *state, state->top + std::max(1, rows - 1));
+        SetTop(hwnd, state, state.top + std::max(1, rows - 1));
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        SetTop(hwnd, *state, pos);
+        SetTop(hwnd, state, pos);
         break;
     case SB_TOP:
-        SetTop(hwnd, *state, 0);
+        SetTop(hwnd, state, 0);
         break;
     case SB_BOTTOM:
-        SetTop(hwnd, *state, MaxTop(hwnd, *state));
+        SetTop(hwnd, state, MaxTop(hwnd, state));
         break;
     }
     return 0;
 }
 
-// Follows a press on the bar, `offset` cells below its top row `barTop` on the screen.
-void Track(HWND hwnd, int barTop, int offset) {
+// Follows a press on the bar, `offset` cells below its top row `barTop` on the screen. The
+// state outlives the tracking, which runs inside the message that started it.
+void Track(HWND hwnd, ListState& state, int barTop, int offset) {
     TrackScrollBar(
         hwnd, barTop, offset,
-        [hwnd]() {
-            ListState* now = States().find(hwnd);
-            return now ? GeometryOf(hwnd, *now) : ScrollGeometry{};
-        },
-        [hwnd](WORD code, int pos) {
-            if (ListState* now = States().find(hwnd))
-                now->trackPos = pos;
+        [hwnd, &state]() { return state.gone ? ScrollGeometry{} : GeometryOf(hwnd, state); },
+        [hwnd, &state](WORD code, int pos) {
+            state.trackPos = pos;
             SendMessage(hwnd, WM_VSCROLL, code, LPARAM(MAKELONG(WORD(pos), 0)));
-            if (ListState* now = States().find(hwnd))
-                now->trackPos = -1;
+            state.trackPos = -1;
         });
 }
 
-LRESULT OnNcButtonDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state || wParam != WPARAM(HTVSCROLL) || !(StyleOf(hwnd) & WS_VSCROLL))
+LRESULT OnNcButtonDown(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wParam != WPARAM(HTVSCROLL) || !(StyleOf(hwnd) & WS_VSCROLL))
         return DefWindowProc(hwnd, message, wParam, lParam);
     RECT rect;
     GetWindowRect(hwnd, &rect);
     int barTop = rect.top + BarOf(hwnd).y;
-    Track(hwnd, barTop, int16_t(HIWORD(lParam)) - barTop);
+    Track(hwnd, state, barTop, int16_t(HIWORD(lParam)) - barTop);
     return 0;
 }
 
 // A popup list's own bar, in its last client column; the list keeps the mouse afterwards, as
 // it did before, so that a click elsewhere still closes it.
-void TrackOwnBar(HWND hwnd, int row) {
-    Track(hwnd, ClientRectOnScreen(hwnd).y, row);
+void TrackOwnBar(HWND hwnd, ListState& state, int row) {
+    Track(hwnd, state, ClientRectOnScreen(hwnd).y, row);
     if (IsWindow(hwnd) && IsWindowVisible(hwnd))
         SetCapture(hwnd);
 }
 
 // --- keys --------------------------------------------------------------------------------
 
-LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    int count = Count(*state);
+LRESULT OnKeyDown(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
+    int count = Count(state);
     int rows = VisibleRows(hwnd);
     bool shift = ShiftDown();
     bool control = ControlDown();
     Selection kind = KindOf(hwnd);
-    if (state->combo && (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_F1 + 3)) {
-        ComboListChosen(state->combo, wParam == VK_RETURN);
+    if (state.combo && (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_F1 + 3)) {
+        NotifyUser(hwnd, state, wParam == VK_RETURN ? LBN_CHOSEN : LBN_SELCANCEL);
         return 0;
     }
     if (count == 0)
         return DefWindowProc(hwnd, WM_KEYDOWN, wParam, lParam);
     // With nothing selected in a single-selection list, the keys start before the first item.
-    int from = kind == Selection::Single && state->selection < 0 ? -1 : state->caret;
+    int from = kind == Selection::Single && state.selection < 0 ? -1 : state.caret;
     int target;
     switch (wParam) {
     case VK_UP:
@@ -424,50 +410,49 @@ LRESULT OnKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         break;
     case VK_SPACE: {
         bool changed = false;
-        int caret = std::clamp(state->caret, 0, count - 1);
+        int caret = std::clamp(state.caret, 0, count - 1);
         if (kind == Selection::Multiple) {
-            changed = Toggle(*state, caret);
+            changed = Toggle(state, caret);
         } else if (kind == Selection::Extended) {
             if (control && !shift) {
-                changed = Toggle(*state, caret);
-                state->anchor = caret;
+                changed = Toggle(state, caret);
+                state.anchor = caret;
             } else if (shift) {
-                changed = SelectRange(*state, state->anchor, caret, !control);
+                changed = SelectRange(state, state.anchor, caret, !control);
             } else {
-                changed = SelectOnly(*state, caret);
-                state->anchor = caret;
+                changed = SelectOnly(state, caret);
+                state.anchor = caret;
             }
         } else {
-            changed = SelectSingle(*state, caret);
+            changed = SelectSingle(state, caret);
         }
         if (changed) {
             Repaint(hwnd);
-            NotifyUser(hwnd, *state, LBN_SELCHANGE);
+            NotifyUser(hwnd, state, LBN_SELCHANGE);
         }
         return 0;
     }
     default:
         return DefWindowProc(hwnd, WM_KEYDOWN, wParam, lParam);
     }
-    if (MoveCaret(hwnd, *state, target, shift, control))
-        NotifyUser(hwnd, *state, LBN_SELCHANGE);
+    if (MoveCaret(hwnd, state, target, shift, control))
+        NotifyUser(hwnd, state, LBN_SELCHANGE);
     return 0;
 }
 
 // Type-ahead: the next item after the caret whose text starts with the letter typed.
-LRESULT OnChar(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnChar(HWND hwnd, ListState& state, WPARAM wParam) {
     auto typed = static_cast<unsigned char>(wParam);
-    if (!state || typed <= ' ' || Count(*state) == 0)
+    if (typed <= ' ' || Count(state) == 0)
         return 0;
-    int count = Count(*state);
+    int count = Count(state);
     unsigned char wanted = AnsiLowerChar(typed);
     for (int step = 1; step <= count; step++) {
-        int index = (state->caret + step) % count;
-        const std::string& text = state->items.at(size_t(index)).text;
+        int index = (state.caret + step) % count;
+        const std::string& text = state.items.at(size_t(index)).text;
         if (!text.empty() && AnsiLowerChar(static_cast<unsigned char>(text[0])) == wanted) {
-            if (MoveCaret(hwnd, *state, index, false, false))
-                NotifyUser(hwnd, *state, LBN_SELCHANGE);
+            if (MoveCaret(hwnd, state, index, false, false))
+                NotifyUser(hwnd, state, LBN_SELCHANGE);
             return 0;
         }
     }
@@ -514,99 +499,84 @@ bool ClickItem(HWND hwnd, ListState& state, int index, WPARAM keys) {
     return changed;
 }
 
-LRESULT OnButtonDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    if (!state->combo && GetFocus() != hwnd) {
+LRESULT OnButtonDown(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!state.combo && GetFocus() != hwnd) {
         SetFocus(hwnd);
-        state = States().find(hwnd);
-        if (!state)
+        if (state.gone)
             return 0;
     }
-    if (state->ownBar && MouseX(lParam) == ItemWidth(hwnd, *state) && MouseY(lParam) >= 0 &&
+    if (state.ownBar && MouseX(lParam) == ItemWidth(hwnd, state) && MouseY(lParam) >= 0 &&
         MouseY(lParam) < VisibleRows(hwnd)) {
-        TrackOwnBar(hwnd, MouseY(lParam));
+        TrackOwnBar(hwnd, state, MouseY(lParam));
         return 0;
     }
-    int index = ItemAt(hwnd, *state, lParam);
-    if (state->combo && index < 0) {
-        ComboListChosen(state->combo, false);
+    int index = ItemAt(hwnd, state, lParam);
+    if (state.combo && index < 0) {
+        NotifyUser(hwnd, state, LBN_SELCANCEL);
         return 0;
     }
-    if (index >= 0 && ClickItem(hwnd, *state, index, wParam))
-        state->changedByMouse = true;
-    state->mouseDown = true;
+    if (index >= 0 && ClickItem(hwnd, state, index, wParam))
+        state.changedByMouse = true;
+    state.mouseDown = true;
     SetCapture(hwnd);
     if (message == WM_LBUTTONDBLCLK && index >= 0)
-        NotifyUser(hwnd, *state, LBN_DBLCLK);
+        NotifyUser(hwnd, state, LBN_DBLCLK);
     return 0;
 }
 
 // Dragging with the button held moves the selection (or the range from the anchor) with it,
 // and scrolls when the mouse leaves the list above or below.
-LRESULT OnMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state || !state->mouseDown || Count(*state) == 0)
+LRESULT OnMouseMove(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
+    if (!state.mouseDown || Count(state) == 0)
         return 0;
     int y = MouseY(lParam);
     int rows = VisibleRows(hwnd);
     int index;
     if (y < 0)
-        index = state->top - 1;
+        index = state.top - 1;
     else if (y >= rows)
-        index = state->top + rows;
+        index = state.top + rows;
     else
-        index = state->top + y;
-    index = std::clamp(index, 0, Count(*state) - 1);
-    if (index == state->caret)
+        index = state.top + y;
+    index = std::clamp(index, 0, Count(state) - 1);
+    if (index == state.caret)
         return 0;
     bool changed = false;
     Selection kind = KindOf(hwnd);
     if (kind == Selection::Single)
-        changed = SelectSingle(*state, index);
+        changed = SelectSingle(state, index);
     else if (kind == Selection::Extended && !(wParam & MK_CONTROL))
-        changed = SelectRange(*state, state->anchor, index, true);
-    state->caret = index;
-    EnsureVisible(hwnd, *state, index);
+        changed = SelectRange(state, state.anchor, index, true);
+    state.caret = index;
+    EnsureVisible(hwnd, state, index);
     Repaint(hwnd);
     if (changed)
-        state->changedByMouse = true;
+        state.changedByMouse = true;
     return 0;
 }
 
-LRESULT OnButtonUp(HWND hwnd, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state || !state->mouseDown)
+LRESULT OnButtonUp(HWND hwnd, ListState& state, LPARAM lParam) {
+    if (!state.mouseDown)
         return 0;
-    state->mouseDown = false;
+    state.mouseDown = false;
     if (GetCapture() == hwnd)
         ReleaseCapture();
-    bool changed = state->changedByMouse;
-    state->changedByMouse = false;
-    HWND combo = state->combo;
-    bool inside = ItemAt(hwnd, *state, lParam) >= 0;
+    bool changed = state.changedByMouse;
+    state.changedByMouse = false;
+    bool inside = ItemAt(hwnd, state, lParam) >= 0;
     if (changed)
-        NotifyUser(hwnd, *state, LBN_SELCHANGE);
-    if (combo)
-        ComboListChosen(combo, inside);
+        NotifyUser(hwnd, state, LBN_SELCHANGE);
+    if (state.combo)
+        NotifyUser(hwnd, state, inside ? LBN_CHOSEN : LBN_SELCANCEL);
     return 0;
 }
 
-LRESULT OnFocus(HWND hwnd, bool focused, WPARAM other) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return 0;
-    state->focused = focused;
+LRESULT OnFocus(HWND hwnd, ListState& state, bool focused) {
+    state.focused = focused;
     if (!focused)
-        state->mouseDown = false;
+        state.mouseDown = false;
     Repaint(hwnd);
-    if (state->combo) {
-        if (!focused)
-            ComboFocusLeft(state->combo, HWND(other));
-        return 0;
-    }
-    NotifyUser(hwnd, *state, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+    NotifyUser(hwnd, state, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
     return 0;
 }
 
@@ -636,64 +606,54 @@ LRESULT InsertAt(HWND hwnd, ListState& state, int index, const char* text) {
     return index;
 }
 
-LRESULT OnAddString(HWND hwnd, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return LB_ERR;
+LRESULT OnAddString(HWND hwnd, ListState& state, LPARAM lParam) {
     const char* text = reinterpret_cast<const char*>(lParam);
-    int index = (StyleOf(hwnd) & LBS_SORT) ? int(state->items.sortedPosition(text ? text : ""))
-                                           : Count(*state);
-    return InsertAt(hwnd, *state, index, text);
+    int index = (StyleOf(hwnd) & LBS_SORT) ? int(state.items.sortedPosition(text ? text : ""))
+                                           : Count(state);
+    return InsertAt(hwnd, state, index, text);
 }
 
-LRESULT OnInsertString(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnInsertString(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
     int index = IndexArg(wParam);
-    if (!state)
-        return LB_ERR;
     if (index < 0)
-        index = Count(*state);
-    if (index > Count(*state))
+        index = Count(state);
+    if (index > Count(state))
         return LB_ERR;
-    return InsertAt(hwnd, *state, index, reinterpret_cast<const char*>(lParam));
+    return InsertAt(hwnd, state, index, reinterpret_cast<const char*>(lParam));
 }
 
-LRESULT OnDeleteString(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnDeleteString(HWND hwnd, ListState& state, WPARAM wParam) {
     int index = IndexArg(wParam);
-    if (!state || !Valid(*state, index))
+    if (!Valid(state, index))
         return LB_ERR;
-    state->items.erase(size_t(index));
-    ShiftMarks(*state, index, -1);
-    state->top = std::clamp(state->top, 0, MaxTop(hwnd, *state));
+    state.items.erase(size_t(index));
+    ShiftMarks(state, index, -1);
+    state.top = std::clamp(state.top, 0, MaxTop(hwnd, state));
     Changed(hwnd);
-    return Count(*state);
+    return Count(state);
 }
 
-LRESULT OnResetContent(HWND hwnd) {
-    if (ListState* state = States().find(hwnd)) {
-        state->items.clear();
-        state->selection = -1;
-        state->caret = state->anchor = state->top = 0;
-        Changed(hwnd);
-    }
+LRESULT OnResetContent(HWND hwnd, ListState& state) {
+    state.items.clear();
+    state.selection = -1;
+    state.caret = state.anchor = state.top = 0;
+    Changed(hwnd);
     return 0;
 }
 
-LRESULT OnSetSel(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state || KindOf(hwnd) == Selection::Single)
+LRESULT OnSetSel(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
+    if (KindOf(hwnd) == Selection::Single)
         return LB_ERR;
     int index = int16_t(LOWORD(lParam));
     bool select = wParam != 0;
     if (index == -1) {
-        for (int i = 0; i < Count(*state); i++)
-            state->items.setSelected(size_t(i), select);
-    } else if (Valid(*state, index)) {
-        state->items.setSelected(size_t(index), select);
+        for (int i = 0; i < Count(state); i++)
+            state.items.setSelected(size_t(i), select);
+    } else if (Valid(state, index)) {
+        state.items.setSelected(size_t(index), select);
         // Selecting an item moves the caret to it and starts a Shift range there.
         if (select)
-            state->caret = state->anchor = index;
+            state.caret = state.anchor = index;
     } else {
         return LB_ERR;
     }
@@ -701,56 +661,49 @@ LRESULT OnSetSel(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT OnSetCurSel(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
-    if (!state || KindOf(hwnd) != Selection::Single)
+LRESULT OnSetCurSel(HWND hwnd, ListState& state, WPARAM wParam) {
+    if (KindOf(hwnd) != Selection::Single)
         return LB_ERR;
     int index = IndexArg(wParam);
-    if (!Valid(*state, index)) {
-        state->selection = -1;
+    if (!Valid(state, index)) {
+        state.selection = -1;
         Changed(hwnd);
         return LB_ERR;
     }
-    state->selection = state->caret = state->anchor = index;
-    EnsureVisible(hwnd, *state, index);
+    state.selection = state.caret = state.anchor = index;
+    EnsureVisible(hwnd, state, index);
     Changed(hwnd);
     return index;
 }
 
-LRESULT OnGetSel(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnGetSel(HWND hwnd, ListState& state, WPARAM wParam) {
     int index = IndexArg(wParam);
-    if (!state || !Valid(*state, index))
+    if (!Valid(state, index))
         return LB_ERR;
-    return IsSelected(*state, KindOf(hwnd), index) ? 1 : 0;
+    return IsSelected(state, KindOf(hwnd), index) ? 1 : 0;
 }
 
-LRESULT OnGetCurSel(HWND hwnd) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return LB_ERR;
+LRESULT OnGetCurSel(HWND hwnd, ListState& state) {
     if (KindOf(hwnd) == Selection::Single)
-        return state->selection >= 0 ? state->selection : LB_ERR;
-    return Count(*state) > 0 ? state->caret : LB_ERR;
+        return state.selection >= 0 ? state.selection : LB_ERR;
+    return Count(state) > 0 ? state.caret : LB_ERR;
 }
 
-LRESULT OnGetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnGetText(const ListState& state, WPARAM wParam, LPARAM lParam) {
     int index = IndexArg(wParam);
     char* buffer = reinterpret_cast<char*>(lParam);
-    if (!state || !Valid(*state, index) || !buffer)
+    if (!Valid(state, index) || !buffer)
         return LB_ERR;
-    const std::string& text = state->items.at(size_t(index)).text;
+    const std::string& text = state.items.at(size_t(index)).text;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return LRESULT(text.size());
 }
 
-LRESULT OnGetTextLen(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnGetTextLen(const ListState& state, WPARAM wParam) {
     int index = IndexArg(wParam);
-    if (!state || !Valid(*state, index))
+    if (!Valid(state, index))
         return LB_ERR;
-    return LRESULT(state->items.at(size_t(index)).text.size());
+    return LRESULT(state.items.at(size_t(index)).text.size());
 }
 
 // The first item after `start` (-1: from the top) whose text begins with `prefix` (or is it,
@@ -771,46 +724,38 @@ int Find(const ListState& state, int start, const char* prefix, bool exact) {
     return -1;
 }
 
-LRESULT OnFindString(HWND hwnd, WPARAM wParam, LPARAM lParam, bool exact) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return LB_ERR;
-    int found = Find(*state, IndexArg(wParam), reinterpret_cast<const char*>(lParam), exact);
+LRESULT OnFindString(const ListState& state, WPARAM wParam, LPARAM lParam, bool exact) {
+    int found = Find(state, IndexArg(wParam), reinterpret_cast<const char*>(lParam), exact);
     return found >= 0 ? found : LB_ERR;
 }
 
-LRESULT OnSelectString(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state)
-        return LB_ERR;
-    int found = Find(*state, IndexArg(wParam), reinterpret_cast<const char*>(lParam), false);
+LRESULT OnSelectString(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
+    int found = Find(state, IndexArg(wParam), reinterpret_cast<const char*>(lParam), false);
     if (found < 0)
         return LB_ERR;
     if (KindOf(hwnd) == Selection::Single)
-        state->selection = found;
+        state.selection = found;
     else
-        SelectOnly(*state, found);
-    state->caret = state->anchor = found;
-    EnsureVisible(hwnd, *state, found);
+        SelectOnly(state, found);
+    state.caret = state.anchor = found;
+    EnsureVisible(hwnd, state, found);
     Changed(hwnd);
     return found;
 }
 
-LRESULT OnGetSelCount(HWND hwnd) {
-    ListState* state = States().find(hwnd);
-    if (!state || KindOf(hwnd) == Selection::Single)
+LRESULT OnGetSelCount(HWND hwnd, ListState& state) {
+    if (KindOf(hwnd) == Selection::Single)
         return LB_ERR;
-    return LRESULT(state->items.selectedCount());
+    return LRESULT(state.items.selectedCount());
 }
 
-LRESULT OnGetSelItems(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnGetSelItems(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
     auto* out = reinterpret_cast<int16_t*>(lParam);
-    if (!state || KindOf(hwnd) == Selection::Single || !out)
+    if (KindOf(hwnd) == Selection::Single || !out)
         return LB_ERR;
     size_t room = wParam;
     size_t written = 0;
-    state->items.forEachSelected([&](size_t index) {
+    state.items.forEachSelected([&](size_t index) {
         if (written >= room)
             return false;
         out[written++] = int16_t(index);
@@ -819,65 +764,59 @@ LRESULT OnGetSelItems(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return LRESULT(written);
 }
 
-LRESULT OnSetTopIndex(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnSetTopIndex(HWND hwnd, ListState& state, WPARAM wParam) {
     int index = IndexArg(wParam);
-    if (!state || !Valid(*state, index))
+    if (!Valid(state, index))
         return LB_ERR;
-    SetTop(hwnd, *state, index);
+    SetTop(hwnd, state, index);
     return 0;
 }
 
-LRESULT OnSetCaretIndex(HWND hwnd, WPARAM wParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnSetCaretIndex(HWND hwnd, ListState& state, WPARAM wParam) {
     int index = IndexArg(wParam);
-    if (!state || !Valid(*state, index))
+    if (!Valid(state, index))
         return LB_ERR;
-    state->caret = index;
-    EnsureVisible(hwnd, *state, index);
+    state.caret = index;
+    EnsureVisible(hwnd, state, index);
     Changed(hwnd);
     return 0;
 }
 
-LRESULT OnSelItemRange(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
-    if (!state || KindOf(hwnd) == Selection::Single || Count(*state) == 0)
+LRESULT OnSelItemRange(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
+    if (KindOf(hwnd) == Selection::Single || Count(state) == 0)
         return LB_ERR;
-    int first = std::clamp(int(LOWORD(lParam)), 0, Count(*state) - 1);
-    int last = std::clamp(int(HIWORD(lParam)), 0, Count(*state) - 1);
+    int first = std::clamp(int(LOWORD(lParam)), 0, Count(state) - 1);
+    int last = std::clamp(int(HIWORD(lParam)), 0, Count(state) - 1);
     for (int i = std::min(first, last); i <= std::max(first, last); i++)
-        state->items.setSelected(size_t(i), wParam != 0);
+        state.items.setSelected(size_t(i), wParam != 0);
     Changed(hwnd);
     return 0;
 }
 
 // wParam stops in dialog units at lParam; none: the default every 8 columns; one: every n.
-LRESULT OnSetTabStops(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListState* state = States().find(hwnd);
+LRESULT OnSetTabStops(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
     const auto* stops = reinterpret_cast<const int16_t*>(lParam);
-    if (!state)
-        return FALSE;
-    state->tabStops.clear();
+    state.tabStops.clear();
     if (wParam == 1 && stops && stops[0] > 0) {
         int every = std::max(1, (stops[0] + 2) / 4);
         for (int column = every; column < 256; column += every)
-            state->tabStops.push_back(column);
+            state.tabStops.push_back(column);
     } else if (wParam > 1 && stops) {
         for (WPARAM i = 0; i < wParam; i++)
-            state->tabStops.push_back(std::max(1, (stops[i] + 2) / 4));
-        std::sort(state->tabStops.begin(), state->tabStops.end());
+            state.tabStops.push_back(std::max(1, (stops[i] + 2) / 4));
+        std::sort(state.tabStops.begin(), state.tabStops.end());
     }
     Changed(hwnd);
     return TRUE;
 }
 
-LRESULT OnDir(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT OnDir(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
     LRESULT last = LB_ERR;
     bool full = false;
     ListDirectory(reinterpret_cast<LPCSTR>(lParam), wParam, [&](const char* entry) {
         if (full)
             return;
-        LRESULT index = OnAddString(hwnd, LPARAM(entry));
+        LRESULT index = OnAddString(hwnd, state, LPARAM(entry));
         if (index == LB_ERRSPACE)
             full = true;
         last = index;
@@ -885,15 +824,93 @@ LRESULT OnDir(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return last;
 }
 
-LRESULT OnCreate(HWND hwnd) {
-    States().create(hwnd);
-    return 0;
+LRESULT Handle(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return 0;
+    case WM_PAINT:
+        return OnPaint(hwnd, state);
+    case WM_NCPAINT:
+        return OnNcPaint(hwnd, state, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        return OnNcButtonDown(hwnd, state, message, wParam, lParam);
+    case WM_VSCROLL:
+        return OnVScroll(hwnd, state, wParam, lParam);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        return OnKeyDown(hwnd, state, wParam, lParam);
+    case WM_CHAR:
+        return OnChar(hwnd, state, wParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return OnButtonDown(hwnd, state, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(hwnd, state, wParam, lParam);
+    case WM_LBUTTONUP:
+        return OnButtonUp(hwnd, state, lParam);
+    case WM_SETFOCUS:
+        return OnFocus(hwnd, state, true);
+    case WM_KILLFOCUS:
+        return OnFocus(hwnd, state, false);
+    case WM_ENABLE:
+        Repaint(hwnd);
+        return 0;
+    case LB_ADDSTRING:
+        return OnAddString(hwnd, state, lParam);
+    case LB_INSERTSTRING:
+        return OnInsertString(hwnd, state, wParam, lParam);
+    case LB_DELETESTRING:
+        return OnDeleteString(hwnd, state, wParam);
+    case LB_RESETCONTENT:
+        return OnResetContent(hwnd, state);
+    case LB_SETSEL:
+        return OnSetSel(hwnd, state, wParam, lParam);
+    case LB_SETCURSEL:
+        return OnSetCurSel(hwnd, state, wParam);
+    case LB_GETSEL:
+        return OnGetSel(hwnd, state, wParam);
+    case LB_GETCURSEL:
+        return OnGetCurSel(hwnd, state);
+    case LB_GETTEXT:
+        return OnGetText(state, wParam, lParam);
+    case LB_GETTEXTLEN:
+        return OnGetTextLen(state, wParam);
+    case LB_GETCOUNT:
+        return Count(state);
+    case LB_SELECTSTRING:
+        return OnSelectString(hwnd, state, wParam, lParam);
+    case LB_FINDSTRING:
+        return OnFindString(state, wParam, lParam, false);
+    case LB_FINDSTRINGEXACT:
+        return OnFindString(state, wParam, lParam, true);
+    case LB_DIR:
+        return OnDir(hwnd, state, wParam, lParam);
+    case LB_GETTOPINDEX:
+        return state.top;
+    case LB_SETTOPINDEX:
+        return OnSetTopIndex(hwnd, state, wParam);
+    case LB_GETSELCOUNT:
+        return OnGetSelCount(hwnd, state);
+    case LB_GETSELITEMS:
+        return OnGetSelItems(hwnd, state, wParam, lParam);
+    case LB_GETCARETINDEX:
+        return Count(state) > 0 ? state.caret : LB_ERR;
+    case LB_SETCARETINDEX:
+        return OnSetCaretIndex(hwnd, state, wParam);
+    case LB_SELITEMRANGE:
+        return OnSelItemRange(hwnd, state, wParam, lParam);
+    case LB_SETTABSTOPS:
+        return OnSetTabStops(hwnd, state, wParam, lParam);
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 } // namespace
 
 void AttachListToCombo(HWND list, HWND combo, bool withBar) {
-    if (ListState* state = States().find(list)) {
+    if (std::shared_ptr<ListState> state = States().find(list)) {
         state->combo = combo;
         state->ownBar = withBar;
     }
@@ -904,95 +921,7 @@ void ClearListBoxStates() {
 }
 
 LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(hwnd);
-    case WM_NCDESTROY:
-        States().remove(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-        return OnPaint(hwnd);
-    case WM_NCPAINT:
-        return OnNcPaint(hwnd, wParam, lParam);
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-        return OnNcButtonDown(hwnd, message, wParam, lParam);
-    case WM_VSCROLL:
-        return OnVScroll(hwnd, wParam, lParam);
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-        return OnKeyDown(hwnd, wParam, lParam);
-    case WM_CHAR:
-        return OnChar(hwnd, wParam);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return OnButtonDown(hwnd, message, wParam, lParam);
-    case WM_MOUSEMOVE:
-        return OnMouseMove(hwnd, wParam, lParam);
-    case WM_LBUTTONUP:
-        return OnButtonUp(hwnd, lParam);
-    case WM_SETFOCUS:
-        return OnFocus(hwnd, true, wParam);
-    case WM_KILLFOCUS:
-        return OnFocus(hwnd, false, wParam);
-    case WM_ENABLE:
-        Repaint(hwnd);
-        return 0;
-    case LB_ADDSTRING:
-        return OnAddString(hwnd, lParam);
-    case LB_INSERTSTRING:
-        return OnInsertString(hwnd, wParam, lParam);
-    case LB_DELETESTRING:
-        return OnDeleteString(hwnd, wParam);
-    case LB_RESETCONTENT:
-        return OnResetContent(hwnd);
-    case LB_SETSEL:
-        return OnSetSel(hwnd, wParam, lParam);
-    case LB_SETCURSEL:
-        return OnSetCurSel(hwnd, wParam);
-    case LB_GETSEL:
-        return OnGetSel(hwnd, wParam);
-    case LB_GETCURSEL:
-        return OnGetCurSel(hwnd);
-    case LB_GETTEXT:
-        return OnGetText(hwnd, wParam, lParam);
-    case LB_GETTEXTLEN:
-        return OnGetTextLen(hwnd, wParam);
-    case LB_GETCOUNT: {
-        ListState* state = States().find(hwnd);
-        return state ? Count(*state) : LB_ERR;
-    }
-    case LB_SELECTSTRING:
-        return OnSelectString(hwnd, wParam, lParam);
-    case LB_FINDSTRING:
-        return OnFindString(hwnd, wParam, lParam, false);
-    case LB_FINDSTRINGEXACT:
-        return OnFindString(hwnd, wParam, lParam, true);
-    case LB_DIR:
-        return OnDir(hwnd, wParam, lParam);
-    case LB_GETTOPINDEX: {
-        ListState* state = States().find(hwnd);
-        return state ? state->top : LB_ERR;
-    }
-    case LB_SETTOPINDEX:
-        return OnSetTopIndex(hwnd, wParam);
-    case LB_GETSELCOUNT:
-        return OnGetSelCount(hwnd);
-    case LB_GETSELITEMS:
-        return OnGetSelItems(hwnd, wParam, lParam);
-    case LB_GETCARETINDEX: {
-        ListState* state = States().find(hwnd);
-        return state && Count(*state) > 0 ? state->caret : LB_ERR;
-    }
-    case LB_SETCARETINDEX:
-        return OnSetCaretIndex(hwnd, wParam);
-    case LB_SELITEMRANGE:
-        return OnSelItemRange(hwnd, wParam, lParam);
-    case LB_SETTABSTOPS:
-        return OnSetTabStops(hwnd, wParam, lParam);
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return DispatchWithState(States(), hwnd, message, wParam, lParam, &Handle);
 }
 
 } // namespace user::controls

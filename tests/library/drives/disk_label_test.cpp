@@ -31,6 +31,7 @@ TEST(DiskLabelTest, CreateRenameAndRemove) {
         {'d', "", 0, ""},                          // nothing to remove
         {'d', "systemdisk1", 0, "SYSTEMDISK1"},    // 11 characters, lower case stored upper
         {'D', "Data", 0, "DATA"},                  // rename
+        {'d', "NO*NAME", 5, "DATA"},               // a rename that DOS refuses
         {'d', "TOOLONGLABEL12", 0, "TOOLONGLABE"}, // only 11 characters count
         {'d', "a.b", 65, "TOOLONGLABE"},           // a dot is refused before anything
         {'d', "", 0, ""},                          // remove

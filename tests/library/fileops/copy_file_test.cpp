@@ -202,6 +202,15 @@ TEST_F(SmallDiskTest, AFullDiskLeavesTheOldDestination) {
     EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
 }
 
+// A window of a class of its own, for a procedure that acts when the copy dispatches messages.
+HWND WindowOfClass(const char* className, WNDPROC proc) {
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = proc;
+    windowClass.lpszClassName = className;
+    RegisterClass(&windowClass);
+    return CreateWindow(className, "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+}
+
 // Messages posted before the copy are dispatched while it runs, once the destination exists.
 struct Watch {
     std::string destination;
@@ -220,12 +229,7 @@ LRESULT WatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(CopyFileTest, DispatchesMessagesWhileItCopies) {
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = WatchProc;
-    windowClass.lpszClassName = "CopyWatch";
-    ASSERT_TRUE(RegisterClass(&windowClass));
-    HWND window =
-        CreateWindow("CopyWatch", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND window = WindowOfClass("CopyWatch", WatchProc);
     ASSERT_TRUE(bool(window));
     drives.write('c', "a.txt", Pattern(40000, 'a'));
     Watch watch;
@@ -237,6 +241,43 @@ TEST_F(CopyFileTest, DispatchesMessagesWhileItCopies) {
     EXPECT_TRUE(watch.destinationThere);
     DestroyWindow(window);
     watched = nullptr;
+}
+
+// Another program cuts the source short while the copy yields: the copy is not the file, so
+// it is refused with 30 and nothing of it stays; an old destination is kept.
+std::string ShrinkingSource;
+
+LRESULT ShrinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        EXPECT_EQ(truncate(ShrinkingSource.c_str(), 10), 0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(CopyFileTest, ASourceCutShortDuringTheCopyIs30AndLeavesNoCopy) {
+    HWND window = WindowOfClass("Shrinker", ShrinkProc);
+    ASSERT_TRUE(bool(window));
+    ShrinkingSource = drives.host('c', "source.dat");
+    for (bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing" : "new file");
+        drives.write('c', "source.dat", Pattern(100000, 's'));
+        std::filesystem::remove_all(drives.host('d', "out"));
+        drives.write('d', "out/other", "");
+        if (replacing) {
+            drives.write('d', "out/dest.dat", "the old contents");
+        }
+        // Dispatched at the first yield, after the first block is read.
+        PostMessage(window, WM_USER, 0, 0);
+        EXPECT_EQ(30, COPYFILE("C:\\SOURCE.DAT", "d:\\out\\dest.dat"));
+        if (replacing) {
+            EXPECT_EQ("the old contents", drives.read('d', "out/dest.dat"));
+            EXPECT_EQ((Names{"dest.dat", "other"}), HostEntries(drives.host('d', "out")));
+        } else {
+            EXPECT_EQ((Names{"other"}), HostEntries(drives.host('d', "out")));
+        }
+    }
+    DestroyWindow(window);
 }
 
 } // namespace

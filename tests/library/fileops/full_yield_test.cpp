@@ -6,6 +6,7 @@
 #include "platformhooks.h"
 #include "qorvutls.h"
 #include "user.h"
+#include "user/queue.h"
 
 namespace {
 
@@ -63,9 +64,27 @@ TEST_F(FullYieldTest, TakesAQuitRequestOutLikeAnyOther) {
     EXPECT_FALSE(PeekMessage(&msg, HWND(), 0, 0, PM_NOREMOVE));
 }
 
-TEST_F(FullYieldTest, ReturnsOnAnEmptyQueue) {
+// Input held back by the test: it counts how often the queue looked for input and how often it
+// waited for some.
+class CountingInput : public user::InputSource {
+  public:
+    void poll(user::MessageQueue&) override { ++polls; }
+    bool wait(int) override {
+        ++waits;
+        return false;
+    }
+    int polls = 0;
+    int waits = 0;
+};
+
+TEST_F(FullYieldTest, OnAnEmptyQueueLooksForInputButNeverWaitsForIt) {
+    CountingInput input;
+    user::Queue().setInputSource(&input);
     FULLYIELD();
+    user::Queue().setInputSource(nullptr);
     EXPECT_TRUE(received.empty());
+    EXPECT_GE(input.polls, 1) << "input waiting at the screen would be left for later";
+    EXPECT_EQ(input.waits, 0) << "a yield waits for nobody";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "library_state.h"
@@ -14,55 +15,52 @@
 
 namespace {
 
-TEST(Exports, EveryOrdinalNamesItsOwnCLinkageFunction) {
-    const struct {
-        uint16_t ordinal;
-        const char* name;
-    } published[] = {
-        {910, "FULLYIELD"},     {990, "GETFREERESOURCES"}, {1050, "MIN"},
-        {1060, "MAX"},          {1070, "INTTOSTR"},        {1080, "LEADINGZERO"},
-        {1090, "JUSTIFYINT"},   {1200, "INTTOBUF"},        {1210, "BUFTOINT"},
-        {1250, "TIMETOBUF"},    {1260, "SHORTDATETOBUF"},  {1300, "ERRORMESSAGE"},
-        {2000, "ENUMFILES"},    {2010, "DRIVEVALID"},      {2020, "EXISTS"},
-        {2025, "ISSAMEFILE"},   {2030, "ISEXECUTABLE"},    {2040, "ISWILD"},
-        {2050, "MATCHWILDBUF"}, {2060, "MATCHWILDNAME"},   {2070, "MAKEWILDDEST"},
-        {2080, "TACKON"},       {2090, "STRIPDIR"},        {2100, "DIRONLY"},
-        {2110, "BASENAMEONLY"}, {2120, "NAMEONLY"},        {2130, "EXTONLY"},
-        {2140, "ATTRIBUTESTR"}, {3010, "GETDISKLABEL"},    {3020, "SETDISKLABEL"},
-        {3030, "DELETEFILE"},   {3040, "COPYFILE"},        {3050, "MOVEFILE"},
-        {3060, "RENAMEFILE"},   {3070, "GETMEDIATYPE"},    {3080, "GETFILESIZE"},
-        {3081, "WEP"},
-    };
+// The exports as their list gives them: the table must hold each, under its name and type.
+struct Published {
+    uint16_t ordinal;
+    const char* name;
+    const char* type;
+};
+const Published PublishedExports[] = {
+#define QORVUTLS_EXPORT(ordinal, proc, result, parameters)                                         \
+    {ordinal, #proc, typeid(QorvProc::proc*).name()},
+#include "qorvutls_exports.h"
+};
+
+TEST(Exports, EveryOrdinalNamesItsOwnCLinkageFunctionOfItsType) {
     size_t count = 0;
     while (QORVUTLS_EXPORTS[count].ordinal != 0) {
         count++;
     }
-    ASSERT_EQ(count, std::size(published));
+    // Thirty-six functions and the exit routine, in order of ordinal.
+    ASSERT_EQ(std::size(PublishedExports), 37u);
+    EXPECT_STREQ(PublishedExports[36].name, "WEP");
+    ASSERT_EQ(count, std::size(PublishedExports));
     for (size_t i = 0; i < count; i++) {
-        const QorvExport& entry = QORVUTLS_EXPORTS[i];
-        EXPECT_EQ(entry.ordinal, published[i].ordinal) << published[i].name;
-        EXPECT_STREQ(entry.name, published[i].name);
+        if (i > 0) {
+            EXPECT_LT(PublishedExports[i - 1].ordinal, PublishedExports[i].ordinal);
+        }
+        const ModuleExport& entry = QORVUTLS_EXPORTS[i];
+        const Published& published = PublishedExports[i];
+        EXPECT_EQ(entry.ordinal, published.ordinal) << published.name;
+        EXPECT_STREQ(entry.name, published.name);
+        EXPECT_STREQ(entry.type, published.type) << published.name;
         // The name is exported unmangled and the table points at that very function.
-        void* byName = dlsym(RTLD_DEFAULT, published[i].name);
-        EXPECT_NE(byName, nullptr) << published[i].name;
-        EXPECT_EQ(reinterpret_cast<void*>(entry.proc), byName) << published[i].name;
+        void* byName = dlsym(RTLD_DEFAULT, published.name);
+        EXPECT_NE(byName, nullptr) << published.name;
+        EXPECT_EQ(reinterpret_cast<void*>(entry.proc), byName) << published.name;
     }
     EXPECT_EQ(QORVUTLS_EXPORTS[count].name, nullptr);
 }
 
-TEST(Exports, CallsThroughTheTableReachTheFunctions) {
-    auto find = [](uint16_t ordinal) {
-        for (const QorvExport* e = QORVUTLS_EXPORTS; e->ordinal != 0; e++) {
-            if (e->ordinal == ordinal) {
-                return e->proc;
-            }
-        }
-        return static_cast<void (*)(void)>(nullptr);
-    };
-    auto min = reinterpret_cast<int16_t (*)(int16_t, int16_t)>(find(1050));
-    auto tackOn = reinterpret_cast<char* (*)(char*, const char*)>(find(2080));
-    ASSERT_NE(min, nullptr);
-    ASSERT_NE(tackOn, nullptr);
+TEST(Exports, SlotsOfTheExportsTypesBindAndCallThrough) {
+    QorvProc::MIN* min = nullptr;
+    QorvProc::TACKON* tackOn = nullptr;
+    const ModuleImport imports[] = {ImportOf(1050, &min), ImportOf(2080, &tackOn)};
+    char error[128];
+    ASSERT_EQ(BindImportsFromTable("QORVUTLS", QORVUTLS_EXPORTS, imports, 2, error, sizeof error),
+              TRUE)
+        << error;
     EXPECT_EQ(min(-3, 4), -3);
     char path[80] = "C:\\WIN";
     EXPECT_STREQ(tackOn(path, "A.TXT"), "C:\\WIN\\A.TXT");

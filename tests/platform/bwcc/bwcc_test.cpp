@@ -80,23 +80,25 @@ LRESULT OwnClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class Bwcc : public DialogTest {};
 
 TEST_F(Bwcc, TheFourEntryPointsBindByOrdinal) {
-    void (*slots[4])(void) = {};
-    ModuleImport imports[] = {{BWCC_ORDINAL_DIALOGBOX, &slots[0]},
-                              {BWCC_ORDINAL_CREATEDIALOG, &slots[1]},
-                              {BWCC_ORDINAL_DEFDIALOGPROC, &slots[2]},
-                              {BWCC_ORDINAL_MESSAGEBOX, &slots[3]}};
+    // A slot for each entry point, as a program makes them from the list.
+    struct Slots {
+#define BWCC_EXPORT(ordinal, name, role, result, parameters) decltype(&name) role = nullptr;
+#include "bwcc_exports.h"
+    } slots;
+    const ModuleImport imports[] = {
+#define BWCC_EXPORT(ordinal, name, role, result, parameters) ImportOf(ordinal, &slots.role),
+#include "bwcc_exports.h"
+    };
     char error[128];
+    ASSERT_EQ(std::size(imports), 4u);
     ASSERT_EQ(BindModuleImports("BWCC", imports, 4, error, sizeof error), TRUE) << error;
-    EXPECT_EQ(reinterpret_cast<BorDialogBoxProc>(slots[0]), &BorDialogBox);
-    EXPECT_EQ(reinterpret_cast<BorCreateDialogProc>(slots[1]), &BorCreateDialog);
-    EXPECT_EQ(reinterpret_cast<BorDefDialogProcProc>(slots[2]), &BorDefDialogProc);
-    EXPECT_EQ(reinterpret_cast<BorMessageBoxProc>(slots[3]), &BorMessageBox);
+#define BWCC_EXPORT(ordinal, name, role, result, parameters) EXPECT_EQ(slots.role, &name) << #name;
+#include "bwcc_exports.h"
 
     // Through the bound slot, as the program calls it.
     input.add({}, [] { PostMessage(GetFocus(), WM_KEYDOWN, VK_RETURN, 0); });
-    auto messageBox = reinterpret_cast<BorMessageBoxProc>(slots[3]);
-    EXPECT_EQ(messageBox(HWND(), "File already exists.  Do you want to replace it?", "A.TXT",
-                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
+    EXPECT_EQ(slots.ShowMessageBox(HWND(), "File already exists.  Do you want to replace it?",
+                                   "A.TXT", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
               IDNO);
 }
 

@@ -135,6 +135,15 @@ TEST_F(ComboBox, TheDropDownFieldTypesIntoItsEditPart) {
     SendMessage(hwnd, CB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(hwnd, CB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(text(hwnd), "");
+
+    // The focus leaving the edit part for another control closes the list.
+    HWND other = make("EDIT", 0, 40, 2, 10, 1, 400);
+    SendMessage(edit, WM_SYSKEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(dropped(hwnd));
+    Notes().clear();
+    SetFocus(other);
+    EXPECT_FALSE(dropped(hwnd));
+    EXPECT_EQ(std::count(Notes().begin(), Notes().end(), Note{410, CBN_KILLFOCUS}), 1);
 }
 
 } // namespace

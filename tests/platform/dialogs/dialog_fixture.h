@@ -5,6 +5,7 @@
 
 #include "kernel/modules.h"
 #include "platformhooks.h"
+#include "support/message_log.h"
 #include "user.h"
 #include "user/keyboard.h"
 #include "user/queue.h"
@@ -17,24 +18,6 @@
 #include <vector>
 
 namespace dialog_test {
-
-struct Logged {
-    HWND hwnd;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    friend bool operator==(const Logged&, const Logged&) = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Logged& m) {
-    return out << "{hwnd " << m.hwnd.value << ", msg 0x" << std::hex << m.message << std::dec
-               << ", " << m.wParam << ", 0x" << std::hex << m.lParam << std::dec << "}";
-}
-
-inline std::vector<Logged>& Log() {
-    static std::vector<Logged> log;
-    return log;
-}
 
 // Only these messages are logged: what the dialog manager sends to say what happened.
 inline bool Interesting(UINT message) {

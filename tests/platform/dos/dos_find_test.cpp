@@ -9,7 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
@@ -231,16 +231,22 @@ TEST(DosFindNext, AbandonedSearchesStayBounded) {
     ASSERT_EQ(DosFindFirst("C:\\*.*", 0), 0);
     std::string firstName = kept.name;
 
-    struct rusage before, after;
-    getrusage(RUSAGE_SELF, &before);
+    // The bytes the program holds from the heap, counted by the allocator, not the pages the
+    // host happens to keep.
+    auto held = [] {
+        struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
     DosFindRecord scratch;
     DosSetTransferArea(&scratch);
+    [[maybe_unused]] size_t before = held();
     for (int i = 0; i < 100000; ++i)
         ASSERT_EQ(DosFindFirst("C:\\*.*", 0), 0);
-    getrusage(RUSAGE_SELF, &after);
     EXPECT_LE(dos::LiveSearches(), dos::MaxSearches);
-#ifndef __SANITIZE_ADDRESS__ // the sanitizer holds freed memory back on purpose
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes grown";
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's allocator keeps its own books
+    // A full table of slots costs some kilobytes; a byte lost per search would be 100 KB.
+    size_t after = held();
+    EXPECT_LT(after, before + 64 * 1024) << "bytes held grew from " << before << " to " << after;
 #endif
 
     // The first search lost its slot long ago: it ends, and never continues another search.

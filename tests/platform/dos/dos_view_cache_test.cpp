@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -23,6 +24,28 @@ std::vector<Found> Fresh(const char* pattern) {
 
 std::string Alias(const std::string& host) {
     return dos::FcbText(dos::AliasName(host, 0));
+}
+
+int64_t Nanoseconds(const timespec& t) {
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Waits until the directory's modification and change times lie more than a second behind the
+// clock the cache reads: it waits for that state, however long a loaded host takes to get
+// there, and gives up only after ten seconds of it never coming.
+bool WaitUntilStampsAreOlderThanASecond(const std::string& hostDir) {
+    constexpr int64_t Second = 1'000'000'000;
+    for (int look = 0; look < 200; ++look) {
+        struct stat st;
+        timespec now;
+        if (stat(hostDir.c_str(), &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0)
+            return false;
+        int64_t newest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+        if (Nanoseconds(now) - newest > Second + Second / 10)
+            return true;
+        usleep(50'000);
+    }
+    return false;
 }
 
 } // namespace
@@ -101,7 +124,8 @@ TEST(DirViewCache, ChangesMadeByOthersAreSeen) {
     // An old directory, whose stamps are more than a second old when it is read (its view is
     // trusted until they change), and a new one.
     drives.write('c', "old/a.txt", "a");
-    usleep(1'100'000);
+    if (!WaitUntilStampsAreOlderThanASecond(drives.host('c', "old")))
+        GTEST_SKIP() << "the directory's times do not age by this host's clock";
     drives.write('c', "new/a.txt", "a");
     for (const char* dir : {"OLD", "NEW"}) {
         std::string pattern = std::string("C:\\") + dir + "\\*.*";

@@ -1,6 +1,7 @@
-// Brushes: each live one is counted in GDI's heap until DeleteObject; a handle that is no live
-// brush is refused; a reset drops them all.
+// Brushes: each one is live until DeleteObject; a handle that is no live brush is refused; a
+// reset drops them all.
 #include "gdi.h"
+#include "gdi/gdi_objects.h"
 #include "kernel.h"
 #include "platformhooks.h"
 #include "user.h"
@@ -10,24 +11,19 @@
 
 namespace {
 
-WORD GdiFree() {
-    return LOWORD(GetHeapSpaces(GetModuleHandle("GDI")));
-}
-
 class Brushes : public ::testing::Test {
   protected:
     void SetUp() override { PlatformReset(); }
     void TearDown() override { PlatformReset(); }
 };
 
-TEST_F(Brushes, LiveBrushesTakeRoomInTheHeapUntilDeleted) {
-    WORD before = GdiFree();
+TEST_F(Brushes, LiveUntilDeletedAndForgottenByAFreshStart) {
     HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     ASSERT_TRUE(face);
     ASSERT_TRUE(red);
     EXPECT_NE(face, red);
-    EXPECT_EQ(before - GdiFree(), 2 * 32);
+    EXPECT_EQ(gdi::LiveBrushes(), 2);
 
     COLORREF color = 0;
     ASSERT_TRUE(user::BrushColor(red, &color));
@@ -39,10 +35,12 @@ TEST_F(Brushes, LiveBrushesTakeRoomInTheHeapUntilDeleted) {
     EXPECT_FALSE(user::BrushColor(red, &color));
     EXPECT_EQ(DeleteObject(HBRUSH(COLOR_WINDOW + 1)), FALSE)
         << "a system colour brush is no object";
-    EXPECT_EQ(before - GdiFree(), 32);
+    EXPECT_EQ(gdi::LiveBrushes(), 1);
+    EXPECT_TRUE(user::BrushColor(face, &color));
 
     PlatformReset();
-    EXPECT_EQ(GdiFree(), before) << "a fresh start forgets them";
+    EXPECT_EQ(gdi::LiveBrushes(), 0) << "a fresh start forgets them";
+    EXPECT_FALSE(user::BrushColor(face, &color));
 }
 
 TEST_F(Brushes, SystemColourBrushesAndTheNearestScreenColours) {

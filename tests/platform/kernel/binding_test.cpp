@@ -14,9 +14,9 @@ using TenProc = int (*)();
 using TwiceProc = int (*)(int);
 
 struct Slots {
-    void (*ten)(void) = nullptr;
-    void (*twice)(void) = nullptr;
-    void (*other)(void) = nullptr;
+    TenProc ten = nullptr;
+    TwiceProc twice = nullptr;
+    TenProc other = nullptr;
 };
 
 int Seven() {
@@ -28,14 +28,14 @@ int Seven() {
 TEST(BindModuleImports, FillsEverySlotByOrdinal) {
     PlatformReset();
     Slots slots;
-    ModuleImport imports[] = {{20, &slots.twice}, {10, &slots.ten}};
+    ModuleImport imports[] = {ImportOf(20, &slots.twice), ImportOf(10, &slots.ten)};
     char error[128] = "untouched";
     ASSERT_EQ(BindModuleImports("QvTestMod", imports, 2, error, sizeof error), TRUE) << error;
     EXPECT_STREQ(error, "");
     ASSERT_NE(slots.ten, nullptr);
     ASSERT_NE(slots.twice, nullptr);
-    EXPECT_EQ(reinterpret_cast<TenProc>(slots.ten)(), 10);
-    EXPECT_EQ(reinterpret_cast<TwiceProc>(slots.twice)(21), 42);
+    EXPECT_EQ(slots.ten(), 10);
+    EXPECT_EQ(slots.twice(21), 42);
     EXPECT_TRUE(GetModuleHandle("qvtestmod"));
 }
 
@@ -47,6 +47,9 @@ TEST(BindModuleImports, FailuresNameTheModuleAndFillNothing) {
     } cases[] = {
         {"QVTESTMOD", 2045, "Module QVTESTMOD has no export with ordinal 2045"},
         {"qvtestmod", 30, "Module QVTESTMOD has no export with ordinal 30"},
+        // TWICE takes a number, the slot does not.
+        {"QVTESTMOD", 20,
+         "Module QVTESTMOD: the export with ordinal 20 is not of the type its import takes"},
         {"NoSuchMod", 10, "Cannot load module NOSUCHMOD: ..."},
         {"QUORVELPLATFORM", 10,
          "Module QUORVELPLATFORM has no export table QUORVELPLATFORM_EXPORTS"},
@@ -54,7 +57,8 @@ TEST(BindModuleImports, FailuresNameTheModuleAndFillNothing) {
     for (const Case& c : cases) {
         PlatformReset();
         Slots slots;
-        ModuleImport imports[] = {{10, &slots.ten}, {c.missingOrdinal, &slots.other}};
+        ModuleImport imports[] = {ImportOf(10, &slots.ten),
+                                  ImportOf(c.missingOrdinal, &slots.other)};
         char error[160];
         EXPECT_EQ(BindModuleImports(c.module, imports, 2, error, sizeof error), FALSE) << c.module;
         std::string got = error;
@@ -71,7 +75,8 @@ TEST(BindModuleImports, FailuresNameTheModuleAndFillNothing) {
 }
 
 TEST(BindModuleImports, CutsTheMessageToItsBuffer) {
-    ModuleImport imports[] = {{10, nullptr}};
+    TenProc slot = nullptr;
+    ModuleImport imports[] = {ImportOf(10, &slot)};
     char error[12];
     std::memset(error, 0xCC, sizeof error);
     EXPECT_EQ(BindModuleImports("NoSuchMod", imports, 1, error, 8), FALSE);
@@ -82,18 +87,18 @@ TEST(BindModuleImports, CutsTheMessageToItsBuffer) {
 TEST(BindImportsFromTable, BindsAgainstATableInHand) {
     PlatformReset();
     const ModuleExport table[] = {
-        {5, "SEVEN", reinterpret_cast<void (*)(void)>(&Seven)},
-        {0, nullptr, nullptr},
+        ExportOf(5, "SEVEN", &Seven),
+        {0, nullptr, nullptr, nullptr},
     };
-    void (*slot)(void) = nullptr;
-    ModuleImport good[] = {{5, &slot}};
+    TenProc slot = nullptr;
+    ModuleImport good[] = {ImportOf(5, &slot)};
     char error[80];
     ASSERT_EQ(BindImportsFromTable("Linked", table, good, 1, error, sizeof error), TRUE);
-    EXPECT_EQ(reinterpret_cast<TenProc>(slot)(), 7);
+    EXPECT_EQ(slot(), 7);
     EXPECT_TRUE(GetModuleHandle("LINKED"));
 
-    void (*other)(void) = nullptr;
-    ModuleImport bad[] = {{6, &other}};
+    TenProc other = nullptr;
+    ModuleImport bad[] = {ImportOf(6, &other)};
     EXPECT_EQ(BindImportsFromTable("Linked", table, bad, 1, error, sizeof error), FALSE);
     EXPECT_STREQ(error, "Module LINKED has no export with ordinal 6");
 }

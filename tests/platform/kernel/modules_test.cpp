@@ -1,5 +1,5 @@
 // Module handles, the executable's own name in drive terms, procedure instances and the local
-// heaps that GetHeapSpaces measures.
+// heaps of GetHeapSpaces, which this platform does not keep.
 #include "dos/host_paths.h"
 #include "kernel.h"
 #include "platformhooks.h"
@@ -32,10 +32,6 @@ std::string ExecutableModuleName() {
 
 void Procedure() {}
 void OtherProcedure() {}
-
-LRESULT Quiet(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 } // namespace
 
@@ -105,26 +101,15 @@ TEST(MakeProcInstance, CountsLiveInstancesAndIgnoresStrayFrees) {
     EXPECT_EQ(KernelLiveProcInstances(), 0);
 }
 
-TEST(GetHeapSpaces, FollowsTheLiveWindowsAndClasses) {
+TEST(GetHeapSpaces, NoHeapIsMeasuredUnlessATestSetsOne) {
     PlatformReset();
     HMODULE user = GetModuleHandle("USER");
-    DWORD empty = GetHeapSpaces(user);
-    EXPECT_EQ(HIWORD(empty), 0xFFFF);
-    EXPECT_EQ(LOWORD(empty), 0xFFFF);
-    EXPECT_EQ(GetHeapSpaces(GetModuleHandle("GDI")), MAKELONG(0xFFFF, 0xFFFF));
-    EXPECT_EQ(GetHeapSpaces(GetModuleHandle("KERNEL")), 0u);
-    EXPECT_EQ(GetHeapSpaces(HMODULE()), 0u);
-
-    WNDCLASS record;
-    record.lpfnWndProc = &Quiet;
-    record.lpszClassName = "HeapTest";
-    ASSERT_TRUE(RegisterClass(&record));
-    HWND a = CreateWindow("HeapTest", "", 0, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
-    HWND b = CreateWindow("HeapTest", "", 0, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(LOWORD(GetHeapSpaces(user)), 0xFFFF - 44 - 2 * 88);
-    DestroyWindow(a);
-    EXPECT_EQ(LOWORD(GetHeapSpaces(user)), 0xFFFF - 44 - 88);
+    HMODULE gdi = GetModuleHandle("GDI");
+    for (HMODULE module : {user, gdi, GetModuleHandle("KERNEL"), HMODULE()})
+        EXPECT_EQ(GetHeapSpaces(module), 0u) << module.value;
+    KernelSetSystemFact(SystemFact::UserHeap, MAKELONG(31000, 50000));
+    EXPECT_EQ(GetHeapSpaces(user), DWORD(MAKELONG(31000, 50000)));
+    EXPECT_EQ(GetHeapSpaces(gdi), 0u);
     PlatformReset();
-    EXPECT_EQ(GetHeapSpaces(user), empty) << "a fresh start frees the heap";
+    EXPECT_EQ(GetHeapSpaces(user), 0u) << "a fresh start reports the host's facts again";
 }

@@ -1,14 +1,19 @@
 // WIN.INI shared by running programs: a reader never sees a half-written file, and two writers
 // at once lose nothing. The other programs are forked processes on the same temporary drives.
+#include "host_file.h"
 #include "kernel.h"
 #include "temp_drives.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
+#include <new>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,19 +36,6 @@ int ExitStatus(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(got));
-    close(fd);
-    return content;
-}
-
 } // namespace
 
 TEST(WriteProfileString, AReaderNeverSeesAPartialFile) {
@@ -54,22 +46,40 @@ TEST(WriteProfileString, AReaderNeverSeesAPartialFile) {
     std::string tail = "; last line\r\n";
     drives.write('c', Ini, head + "Value=0\r\n" + tail);
 
-    constexpr int Writes = 2000;
-    pid_t writer = Spawn([] {
-        for (int i = 1; i <= Writes; ++i) {
+    // The writer goes on until the reader has read enough while writes were made; what it has
+    // written so far is counted where the reader sees it.
+    struct Shared {
+        std::atomic<int> written{0};
+        std::atomic<bool> stop{false};
+    };
+    void* memory =
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    Shared* shared = new (memory) Shared;
+    pid_t writer = Spawn([shared] {
+        for (int i = 1; !shared->stop; ++i) {
             if (!WriteProfileString("Counter", "Value", std::to_string(i).c_str()))
                 return 1;
+            shared->written = i;
         }
         return 0;
     });
 
+    // At least this many reads, and this many writes made while the reader read; a writer that
+    // stopped writing ends the reading too.
+    constexpr int Reads = 200;
+    constexpr int WritesMeanwhile = 50;
     std::string path = drives.host('c', Ini);
     int reads = 0;
     int torn = 0;
     std::string example;
+    while (shared->written == 0 && waitpid(writer, nullptr, WNOHANG) == 0)
+        sched_yield();
+    int first = shared->written;
     int status = 0;
-    pid_t ended;
-    while ((ended = waitpid(writer, &status, WNOHANG)) == 0) {
+    pid_t ended = 0;
+    while ((reads < Reads || shared->written - first < WritesMeanwhile) &&
+           (ended = waitpid(writer, &status, WNOHANG)) == 0) {
         std::string content = ReadHostFile(path);
         ++reads;
         bool whole = content.size() > head.size() + tail.size() &&
@@ -79,11 +89,14 @@ TEST(WriteProfileString, AReaderNeverSeesAPartialFile) {
         if (!whole && torn++ == 0)
             example = content.substr(0, 200);
     }
+    shared->stop = true;
+    if (ended == 0)
+        ended = waitpid(writer, &status, 0);
     ASSERT_TRUE(ended == writer && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the writer failed";
     EXPECT_EQ(torn, 0) << "of " << reads << " reads, for example: " << example;
-    EXPECT_GT(reads, 10) << "the reader hardly ran alongside the writer";
-    EXPECT_EQ(GetProfileInt("Counter", "Value", -1), UINT(Writes));
+    EXPECT_EQ(GetProfileInt("Counter", "Value", -1), UINT(shared->written.load()));
+    munmap(memory, sizeof(Shared));
 }
 
 TEST(WriteProfileString, TwoWritersAtOnceLoseNothing) {

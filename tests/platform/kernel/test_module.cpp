@@ -10,15 +10,11 @@ int Twice(int value) {
     return 2 * value;
 }
 
-template <class F> void (*Entry(F* proc))(void) {
-    return reinterpret_cast<void (*)(void)>(proc);
-}
-
 } // namespace
 
 extern "C" const ModuleExport QVTESTMOD_EXPORTS[] = {
-    {10, "TEN", Entry(&Ten)},
-    {20, "TWICE", Entry(&Twice)},
-    {30, "EMPTY", nullptr},
-    {0, nullptr, nullptr},
+    ExportOf(10, "TEN", &Ten),
+    ExportOf(20, "TWICE", &Twice),
+    {30, "EMPTY", nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
 };

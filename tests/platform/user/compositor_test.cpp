@@ -6,6 +6,7 @@
 #include "gdi.h"
 #include "user/wm_state.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -25,61 +26,85 @@ LRESULT PaintText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string Repeat(const char* glyph, int count) {
+// A whole picture, one row a line.
+std::string Picture(std::initializer_list<const char*> rows) {
     std::string out;
-    for (int i = 0; i < count; ++i)
-        out += glyph;
+    for (const char* row : rows)
+        out += (out.empty() ? "" : "\n") + std::string(row);
     return out;
-}
-
-std::string Spaces(int count) {
-    return std::string(size_t(count), ' ');
 }
 
 class Compositor : public WindowManagerTest {
   protected:
     void SetUp() override {
         WindowManagerTest::SetUp();
-        Behaviour() = &PaintText;
+        Reaction() = &PaintText;
     }
 };
 
 TEST_F(Compositor, AFramedWindowWithItsCaptionOnTheDesktop) {
-    HWND main = Top("Quorvel", 20, 5, 40, 10,
+    screen::MemoryScreen small(30, 11);
+    screen::SetActiveScreen(&small);
+    HWND main = Top("Quorvel", 3, 1, 24, 6,
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
     HWND label = Child(main, 1, 2, 1, 10, 1);
     SetWindowText(label, "Hello");
     UpdateWindow(main);
 
-    EXPECT_EQ(screen.row(4), Spaces(80));
-    EXPECT_EQ(screen.row(5),
-              Spaces(20) + "[■]" + Spaces(13) + "Quorvel" + Spaces(14) + "[▼]" + Spaces(20));
-    EXPECT_EQ(screen.row(6), Spaces(20) + "│" + Spaces(38) + "│" + Spaces(20));
-    EXPECT_EQ(screen.row(7), Spaces(20) + "│ Hello" + Spaces(32) + "│" + Spaces(20));
-    EXPECT_EQ(screen.row(14), Spaces(20) + "└" + Repeat("─", 38) + "┘" + Spaces(20));
+    EXPECT_EQ(small.text(), Picture({
+                                "                              ",
+                                "   [■]     Quorvel      [▼]   ",
+                                "   │                      │   ",
+                                "   │ Hello                │   ",
+                                "   │                      │   ",
+                                "   │                      │   ",
+                                "   └──────────────────────┘   ",
+                                "                              ",
+                                "                              ",
+                                "                              ",
+                                "                              ",
+                            }));
+    EXPECT_EQ(small.style(0, 0).background, screen::Color::Cyan) << "the desktop";
+    EXPECT_EQ(small.style(12, 1).background, screen::Color::Blue) << "the active caption";
+    EXPECT_EQ(small.style(12, 1).foreground, screen::Color::White);
+    EXPECT_EQ(small.style(12, 4).background, screen::Color::LightGray) << "the face";
 
-    EXPECT_EQ(screen.style(0, 0).background, screen::Color::Cyan) << "the desktop";
-    EXPECT_EQ(screen.style(30, 5).background, screen::Color::Blue) << "the active caption";
-    EXPECT_EQ(screen.style(30, 5).foreground, screen::Color::White);
-    EXPECT_EQ(screen.style(30, 9).background, screen::Color::LightGray) << "the face";
-
-    HWND other = Top("Other", 0, 18, 20, 4, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    HWND other = Top("Other", 0, 8, 20, 3, WS_POPUP | WS_CAPTION | WS_VISIBLE);
     UpdateWindow(other);
-    EXPECT_EQ(screen.style(30, 5).background, screen::Color::LightGray) << "an inactive caption";
-    EXPECT_EQ(screen.style(30, 5).foreground, screen::Color::Black);
-    EXPECT_TRUE(screen.row(18).find("Other") != std::string::npos);
+    EXPECT_EQ(small.text(), Picture({
+                                "                              ",
+                                "   [■]     Quorvel      [▼]   ",
+                                "   │                      │   ",
+                                "   │ Hello                │   ",
+                                "   │                      │   ",
+                                "   │                      │   ",
+                                "   └──────────────────────┘   ",
+                                "                              ",
+                                "       Other                  ",
+                                "│                  │          ",
+                                "└──────────────────┘          ",
+                            }));
+    EXPECT_EQ(small.style(12, 1).background, screen::Color::LightGray) << "an inactive caption";
+    EXPECT_EQ(small.style(12, 1).foreground, screen::Color::Black);
+    screen::SetActiveScreen(&screen);
 }
 
-TEST_F(Compositor, TheMainWindowWiderThanTheTerminalKeepsItsLeftEdgeAndCaption) {
-    // 324 by 176 dialog units: 81 by 22 cells of client area, one row above and one below.
-    HWND main = Top("Quorvel", CW_USEDEFAULT, 0, 81, 24,
+TEST_F(Compositor, AWindowWiderThanTheTerminalKeepsItsLeftEdgeAndCaption) {
+    // One column wider than the terminal, as the main window is on an 80-column one.
+    screen::MemoryScreen narrow(20, 6);
+    screen::SetActiveScreen(&narrow);
+    HWND main = Top("Quorvel", CW_USEDEFAULT, 0, 21, 6,
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
     UpdateWindow(main);
-    std::string caption = screen.row(0);
-    EXPECT_EQ(caption.substr(0, 5), "[■]") << "the system box in the first column";
-    EXPECT_NE(caption.find("Quorvel"), std::string::npos);
-    EXPECT_EQ(screen.row(23), "└" + Repeat("─", 79)) << "the last column is cut";
-    EXPECT_EQ(screen.row(12).substr(0, 3), "│");
+    EXPECT_EQ(narrow.text(), Picture({
+                                 "[■]    Quorvel    [▼",
+                                 "│                   ",
+                                 "│                   ",
+                                 "│                   ",
+                                 "│                   ",
+                                 "└───────────────────",
+                             }));
+    screen::SetActiveScreen(&screen);
 }
 
 TEST_F(Compositor, SmallScreensClipAndAResizeComposesAtTheNewSize) {
@@ -112,7 +137,7 @@ TEST_F(Compositor, AControlDrawsWithTheColoursItsParentSetOnTheDevice) {
     HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     bool parentAnswers = true;
     HWND list;
-    Behaviour() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_CTLCOLOR && parentAnswers && HIWORD(lParam) == CTLCOLOR_LISTBOX) {
             HDC dc(wParam);
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));

@@ -76,7 +76,7 @@ class EndSession : public WindowManagerTest {
     // with a question of `questionType` first when there is one. The main window refuses the
     // end of the session while it runs.
     void CommandOnC(std::optional<UINT> questionType = std::nullopt) {
-        Behaviour() = [this, questionType](HWND hwnd, UINT message, WPARAM wParam,
+        Reaction() = [this, questionType](HWND hwnd, UINT message, WPARAM wParam,
                                            LPARAM lParam) -> LRESULT {
             if (hwnd == main && message == WM_QUERYENDSESSION) {
                 bool agrees = everAgrees && !busy;
@@ -139,7 +139,7 @@ class EndSession : public WindowManagerTest {
 };
 
 TEST_F(EndSession, AgreementEndsTheProcessWithoutDestroyingWindows) {
-    Behaviour() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_QUERYENDSESSION)
             std::fputs("asked ", stderr);
         if (message == WM_ENDSESSION && wParam)
@@ -170,9 +170,9 @@ TEST_F(EndSession, ARefusalStopsTheCommandAsTheUserWouldAndLetsNothingNewStart) 
     EXPECT_EQ(questionAfter, IDNO) << "a question answers No, unasked";
     EXPECT_EQ(dialogAfter, IDCANCEL) << "a dialog answers Cancel, unmade";
     EXPECT_EQ(windowsAfter, windowsBefore) << "neither was made";
-    EXPECT_EQ(SeenBy(main, {WM_CHAR}).size(), 1u) << "only the c: the key after the end counts";
-    EXPECT_TRUE(SeenOf({WM_ENDSESSION}).empty()) << "the session neither ended nor went on";
-    EXPECT_GE(SeenBy(main, {WM_QUERYENDSESSION}).size(), 2u)
+    EXPECT_EQ(LoggedBy(main, {WM_CHAR}).size(), 1u) << "only the c: the key after the end counts";
+    EXPECT_TRUE(LoggedOf({WM_ENDSESSION}).empty()) << "the session neither ended nor went on";
+    EXPECT_GE(LoggedBy(main, {WM_QUERYENDSESSION}).size(), 2u)
         << "asked again when the program waited";
 }
 

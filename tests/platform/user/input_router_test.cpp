@@ -14,9 +14,9 @@ bool IsKeyMessage(UINT message) {
     return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
 }
 
-std::vector<Seen> KeysTaken(const std::vector<Seen>& taken) {
-    std::vector<Seen> keys;
-    for (const Seen& m : taken) {
+std::vector<Logged> KeysTaken(const std::vector<Logged>& taken) {
+    std::vector<Logged> keys;
+    for (const Logged& m : taken) {
         if (IsKeyMessage(m.message))
             keys.push_back(m);
     }
@@ -28,7 +28,7 @@ TEST_F(Keys, GoToTheFocusAsKeyDownCharacterAndKeyUp) {
     HWND field = Child(main, 1, 1, 1, 20, 1);
     SetFocus(field);
     bool shiftHeldAtTab = false;
-    Behaviour() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_KEYDOWN && wParam == VK_TAB)
             shiftHeldAtTab = GetKeyState(VK_SHIFT) < 0;
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -36,7 +36,7 @@ TEST_F(Keys, GoToTheFocusAsKeyDownCharacterAndKeyUp) {
     screen.type("a").key(VK_TAB, screen::Shift).alt('x').key(VK_F10);
     RunLoop();
 
-    EXPECT_EQ(KeysTaken(taken), (std::vector<Seen>{
+    EXPECT_EQ(KeysTaken(taken), (std::vector<Logged>{
                                     {field, WM_KEYDOWN, 'A', 1},
                                     {field, WM_CHAR, 'a', 1},
                                     {field, WM_KEYUP, 'A', 1 | Up},
@@ -58,7 +58,7 @@ TEST_F(Keys, WithoutAFocusTheActiveWindowGetsSystemKeys) {
     SetFocus(HWND());
     screen.key(VK_DOWN);
     RunLoop();
-    EXPECT_EQ(KeysTaken(taken), (std::vector<Seen>{
+    EXPECT_EQ(KeysTaken(taken), (std::vector<Logged>{
                                     {main, WM_SYSKEYDOWN, VK_DOWN, 1},
                                     {main, WM_SYSKEYUP, VK_DOWN, 1 | Up},
                                 }));
@@ -89,9 +89,9 @@ screen::MouseEvent Release(int x, int y) {
     return screen::MouseEvent{screen::MouseAction::Release, screen::MouseButton::Left, x, y};
 }
 
-std::vector<UINT> MouseTaken(const std::vector<Seen>& taken) {
+std::vector<UINT> MouseTaken(const std::vector<Logged>& taken) {
     std::vector<UINT> kinds;
-    for (const Seen& m : taken) {
+    for (const Logged& m : taken) {
         if (m.message >= WM_MOUSEMOVE && m.message <= WM_RBUTTONDBLCLK)
             kinds.push_back(m.message);
     }
@@ -170,11 +170,11 @@ TEST_F(Mouse, DisabledWindowsAndWindowsBelowAModalDialogOnlyBeep) {
     RunLoop();
 
     EXPECT_EQ(screen.bells(), 2);
-    EXPECT_TRUE(SeenBy(button, {WM_LBUTTONDOWN}).empty());
-    EXPECT_TRUE(SeenBy(main, {WM_LBUTTONDOWN}).empty());
-    EXPECT_EQ(SeenBy(dialog, {WM_CHAR}).size(), 1u);
-    EXPECT_EQ(SeenBy(help, {WM_LBUTTONDOWN}).size(), 1u);
-    EXPECT_EQ(SeenBy(dialog, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_TRUE(LoggedBy(button, {WM_LBUTTONDOWN}).empty());
+    EXPECT_TRUE(LoggedBy(main, {WM_LBUTTONDOWN}).empty());
+    EXPECT_EQ(LoggedBy(dialog, {WM_CHAR}).size(), 1u);
+    EXPECT_EQ(LoggedBy(help, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_EQ(LoggedBy(dialog, {WM_LBUTTONDOWN}).size(), 1u);
     user::EndModal(dialog);
 }
 
@@ -187,7 +187,7 @@ TEST_F(Mouse, TheCaptureTakesEveryClickInItsOwnCells) {
     screen.click(62, 2).then([] { ReleaseCapture(); }).click(62, 2);
     RunLoop();
 
-    std::vector<Seen> downs = SeenOf({WM_LBUTTONDOWN});
+    std::vector<Logged> downs = LoggedOf({WM_LBUTTONDOWN});
     ASSERT_EQ(downs.size(), 2u);
     EXPECT_EQ(downs[0].hwnd, slider);
     EXPECT_EQ(downs[0].lParam, MAKELPARAM(WORD(62 - 15), WORD(2 - 11)))
@@ -198,12 +198,12 @@ TEST_F(Mouse, TheCaptureTakesEveryClickInItsOwnCells) {
 TEST_F(Mouse, AClickOnAnotherWindowActivatesItFirst) {
     HWND first = Top("First", 0, 0, 30, 10, WS_POPUP | WS_CAPTION | WS_VISIBLE);
     HWND second = Top("Second", 40, 0, 30, 10, WS_POPUP | WS_CAPTION | WS_VISIBLE);
-    Seen_().clear();
+    Log().clear();
     screen.click(5, 5);
     RunLoop();
     EXPECT_EQ(GetActiveWindow(), first);
-    EXPECT_EQ(SeenOf({WM_ACTIVATE, WM_LBUTTONDOWN}),
-              (std::vector<Seen>{
+    EXPECT_EQ(LoggedOf({WM_ACTIVATE, WM_LBUTTONDOWN}),
+              (std::vector<Logged>{
                   {second, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(first.value, 0)},
                   {first, WM_ACTIVATE, WA_CLICKACTIVE, MAKELPARAM(second.value, 0)},
                   {first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 4)},
@@ -233,7 +233,7 @@ TEST_F(Mouse, DraggingTheCaptionMovesTheWindow) {
     EXPECT_EQ(rect.left, 15);
     EXPECT_EQ(rect.top, 4);
     EXPECT_EQ(GetCapture(), HWND()) << "the window lets the mouse go when the button is up";
-    EXPECT_EQ(SeenBy(field, {WM_CHAR}).size(), 1u);
+    EXPECT_EQ(LoggedBy(field, {WM_CHAR}).size(), 1u);
     EXPECT_NE(screen.row(4).find("Quorvel"), std::string::npos) << "shown where it went";
 }
 

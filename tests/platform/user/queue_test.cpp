@@ -1,6 +1,6 @@
 // The message queue: sent against posted messages, the quit request, filters, the input source
 // and the idle hook, and the characters that TranslateMessage makes of keys.
-#include "message_log.h"
+#include "support/message_log.h"
 #include "platformhooks.h"
 #include "user.h"
 #include "user/keyboard.h"
@@ -77,8 +77,7 @@ class Queue : public ::testing::Test {
   protected:
     void SetUp() override {
         PlatformReset();
-        Log().clear();
-        Reaction() = nullptr;
+        ResetLog();
         RegisterLoggingClass();
         hwnd = MakeWindow("main");
         other = MakeWindow("other");

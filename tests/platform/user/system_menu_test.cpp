@@ -21,7 +21,7 @@ class SystemMenu : public WindowManagerTest {
                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
         field = Child(main, 1, 2, 2, 10, 1);
         SetFocus(field);
-        Seen_().clear();
+        Log().clear();
     }
 
     // The items by position, as "id text" (separators as "-").
@@ -42,7 +42,7 @@ class SystemMenu : public WindowManagerTest {
 
     std::vector<WPARAM> Commands() const {
         std::vector<WPARAM> commands;
-        for (const Seen& m : Seen_()) {
+        for (const Logged& m : Log()) {
             if (m.message == WM_SYSCOMMAND && m.hwnd == main)
                 commands.push_back(m.wParam);
         }
@@ -50,7 +50,7 @@ class SystemMenu : public WindowManagerTest {
     }
 
     bool LoopTookKey(UINT virtualKey) const {
-        for (const Seen& m : taken) {
+        for (const Logged& m : taken) {
             if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam == virtualKey)
                 return true;
         }
@@ -62,15 +62,12 @@ class SystemMenu : public WindowManagerTest {
 };
 
 TEST_F(SystemMenu, TheProgramsEditsAndTheQueries) {
-    DWORD heapBefore = GetHeapSpaces(GetModuleHandle("USER"));
     HMENU menu = GetSystemMenu(main, FALSE);
     ASSERT_TRUE(menu);
     EXPECT_EQ(GetSystemMenu(main, FALSE), menu) << "the window's one copy";
     EXPECT_EQ(Items(menu),
               (std::vector<std::string>{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-",
                                         "&Close\tAlt+F4", "-", "S&witch To...\tCtrl+Esc"}));
-    EXPECT_LT(LOWORD(GetHeapSpaces(GetModuleHandle("USER"))), LOWORD(heapBefore))
-        << "a live menu takes room in USER's heap";
 
     EXPECT_EQ(RemoveMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND), TRUE);
     EXPECT_EQ(RemoveMenu(menu, SC_SIZE, MF_BYCOMMAND), TRUE);
@@ -110,7 +107,6 @@ TEST_F(SystemMenu, TheProgramsEditsAndTheQueries) {
     EXPECT_STREQ(small, "&Set") << "cut to the buffer";
 
     EXPECT_EQ(GetSystemMenu(main, TRUE), HMENU()) << "revert";
-    EXPECT_EQ(LOWORD(GetHeapSpaces(GetModuleHandle("USER"))), LOWORD(heapBefore));
     EXPECT_EQ(GetMenuItemCount(menu), -1) << "the copy is gone";
     EXPECT_EQ(GetMenuItemCount(GetSystemMenu(main, FALSE)), 9) << "a fresh classic one";
 
@@ -138,11 +134,11 @@ TEST_F(SystemMenu, AltSpaceOpensItAndItsKeysStayInItsOwnLoop) {
     EXPECT_FALSE(LoopTookKey('N'));
     EXPECT_TRUE(LoopTookKey(VK_SPACE)) << "the key that opened it did";
 
-    std::vector<Seen> menuMessages = SeenOf({WM_INITMENU, WM_ENTERIDLE});
+    std::vector<Logged> menuMessages = LoggedOf({WM_INITMENU, WM_ENTERIDLE});
     ASSERT_GE(menuMessages.size(), 2u);
     EXPECT_EQ(menuMessages[0].message, WM_INITMENU) << "before anything else";
     EXPECT_EQ(menuMessages[0].wParam, GetSystemMenu(main, FALSE).value);
-    EXPECT_EQ(menuMessages[1], (Seen{main, WM_ENTERIDLE, MSGF_MENU, LPARAM(popup.value)}));
+    EXPECT_EQ(menuMessages[1], (Logged{main, WM_ENTERIDLE, MSGF_MENU, LPARAM(popup.value)}));
     EXPECT_FALSE(IsWindow(popup)) << "the menu is gone once it closed";
 }
 
@@ -179,7 +175,7 @@ TEST_F(SystemMenu, AGrayedCloseCannotBeChosenNorReachedByItsKeys) {
 
     for (WPARAM command : Commands())
         EXPECT_NE(command, SC_CLOSE);
-    EXPECT_TRUE(SeenBy(main, {WM_CLOSE}).empty());
+    EXPECT_TRUE(LoggedBy(main, {WM_CLOSE}).empty());
     EXPECT_EQ(IsWindow(main), TRUE);
     EXPECT_EQ(screen.bells() - bellsBefore, 2) << "Alt+F4 and the double click beep";
 }
@@ -194,7 +190,7 @@ TEST_F(SystemMenu, MoveTakesArrowKeysUntilEnterAndEscPutsTheWindowBack) {
     EXPECT_EQ(rect.left, 12);
     EXPECT_EQ(rect.top, 3);
     EXPECT_FALSE(LoopTookKey(VK_RIGHT));
-    EXPECT_EQ(SeenBy(field, {WM_CHAR}), (std::vector<Seen>{{field, WM_CHAR, 'z', 1}}))
+    EXPECT_EQ(LoggedBy(field, {WM_CHAR}), (std::vector<Logged>{{field, WM_CHAR, 'z', 1}}))
         << "after the move the keys go to the focus again";
 }
 

@@ -18,12 +18,12 @@ TEST_F(Focus, MovesWithKillFocusThenSetFocus) {
     HWND a = Child(top, 1, 1, 1, 5, 1);
     HWND b = Child(top, 2, 1, 2, 5, 1);
     EXPECT_EQ(GetFocus(), top) << "showing a window activates it, and activation focuses it";
-    Seen_().clear();
+    Log().clear();
 
     EXPECT_EQ(SetFocus(a), top);
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(SetFocus(b), b) << "no messages when the focus stays";
-    EXPECT_EQ(Seen_(), (std::vector<Seen>{
+    EXPECT_EQ(Log(), (std::vector<Logged>{
                            {top, WM_KILLFOCUS, a.value, 0},
                            {a, WM_SETFOCUS, top.value, 0},
                            {a, WM_KILLFOCUS, b.value, 0},
@@ -36,17 +36,17 @@ TEST_F(Focus, IsRefusedForDisabledOrMinimisedWindowsAndLeavesHiddenOrDestroyedOn
     HWND a = Child(top, 1, 1, 1, 5, 1);
     HWND b = Child(top, 2, 1, 2, 5, 1, WS_CHILD | WS_VISIBLE | WS_DISABLED);
     SetFocus(a);
-    Seen_().clear();
+    Log().clear();
     EXPECT_EQ(SetFocus(b), HWND()) << "a disabled window";
     EXPECT_EQ(GetFocus(), a);
-    EXPECT_TRUE(Seen_().empty());
+    EXPECT_TRUE(Log().empty());
 
     ShowWindow(a, SW_HIDE);
     EXPECT_EQ(GetFocus(), top) << "a hidden child hands the focus to its parent";
     SetFocus(a);
     DestroyWindow(a);
     EXPECT_EQ(GetFocus(), top) << "so does a destroyed one";
-    EXPECT_EQ(SeenBy(top, {WM_SETFOCUS}).size(), 2u);
+    EXPECT_EQ(LoggedBy(top, {WM_SETFOCUS}).size(), 2u);
 
     HWND c = Child(top, 3, 1, 3, 5, 1);
     HWND d = Child(top, 4, 1, 4, 5, 1);
@@ -65,10 +65,10 @@ TEST_F(Activation, ShowingAnotherWindowDeactivatesTheFirstAndMovesTheFocus) {
     HWND control = Child(first, 1, 1, 1, 5, 1);
     SetFocus(control);
     HWND second = Top("Second", 10, 5, 30, 10);
-    Seen_().clear();
+    Log().clear();
 
     EXPECT_EQ(ShowWindow(second, SW_SHOWNORMAL), FALSE);
-    EXPECT_EQ(Seen_(), (std::vector<Seen>{
+    EXPECT_EQ(Log(), (std::vector<Logged>{
                            {second, WM_SHOWWINDOW, TRUE, 0},
                            {first, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(second.value, 0)},
                            {second, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(first.value, 0)},
@@ -79,11 +79,11 @@ TEST_F(Activation, ShowingAnotherWindowDeactivatesTheFirstAndMovesTheFocus) {
     EXPECT_EQ(user::ZOrder().back(), second);
 
     // Hiding the active window gives the activation back to the one below.
-    Seen_().clear();
+    Log().clear();
     ShowWindow(second, SW_HIDE);
     EXPECT_EQ(GetActiveWindow(), first);
-    EXPECT_EQ(SeenOf({WM_ACTIVATE}),
-              (std::vector<Seen>{
+    EXPECT_EQ(LoggedOf({WM_ACTIVATE}),
+              (std::vector<Logged>{
                   {second, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(first.value, 0)},
                   {first, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(second.value, 0)},
               }));
@@ -112,7 +112,7 @@ using Showing = WindowManagerTest;
 TEST_F(Showing, ShowAndEnableReportTheStateBeforeAndTellTheWindow) {
     HWND top = Top("Main", 0, 0, 40, 10);
     HWND child = Child(top, 1, 1, 1, 10, 3);
-    Seen_().clear();
+    Log().clear();
 
     struct Step {
         const char* what;
@@ -129,7 +129,7 @@ TEST_F(Showing, ShowAndEnableReportTheStateBeforeAndTellTheWindow) {
     };
     for (const Step& step : steps)
         EXPECT_EQ(step.call(), step.answer) << step.what;
-    EXPECT_EQ(SeenBy(top, {WM_SHOWWINDOW, WM_ENABLE}), (std::vector<Seen>{
+    EXPECT_EQ(LoggedBy(top, {WM_SHOWWINDOW, WM_ENABLE}), (std::vector<Logged>{
                                                            {top, WM_SHOWWINDOW, TRUE, 0},
                                                            {top, WM_ENABLE, FALSE, 0},
                                                            {top, WM_ENABLE, TRUE, 0},
@@ -169,7 +169,7 @@ TEST_F(Showing, AMinimisedWindowIsAnIconThatKeepsTheActivationWhenAlone) {
     EXPECT_EQ(IsIconic(main), FALSE);
     EXPECT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(GetFocus(), main);
-    EXPECT_EQ(SeenBy(main, {WM_SIZE}), (std::vector<Seen>{
+    EXPECT_EQ(LoggedBy(main, {WM_SIZE}), (std::vector<Logged>{
                                            {main, WM_SIZE, SIZE_MINIMIZED, 0},
                                            {main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(40, 8)},
                                        }));
@@ -212,14 +212,14 @@ TEST_F(Geometry, ClientAreasAreCellsInsideTheFrame) {
     EXPECT_EQ(point.x, 3);
     EXPECT_EQ(point.y, 4);
 
-    Seen_().clear();
+    Log().clear();
     MoveWindow(bordered, 2, 3, 12, 7, FALSE);
-    EXPECT_EQ(SeenBy(bordered, {WM_MOVE, WM_SIZE}),
-              (std::vector<Seen>{{bordered, WM_SIZE, SIZE_RESTORED, MAKELPARAM(9, 5)}}))
+    EXPECT_EQ(LoggedBy(bordered, {WM_MOVE, WM_SIZE}),
+              (std::vector<Logged>{{bordered, WM_SIZE, SIZE_RESTORED, MAKELPARAM(9, 5)}}))
         << "only the size changed";
     MoveWindow(bordered, 5, 3, 12, 7, FALSE);
-    EXPECT_EQ(SeenBy(bordered, {WM_MOVE}),
-              (std::vector<Seen>{{bordered, WM_MOVE, 0, MAKELPARAM(6, 4)}}));
+    EXPECT_EQ(LoggedBy(bordered, {WM_MOVE}),
+              (std::vector<Logged>{{bordered, WM_MOVE, 0, MAKELPARAM(6, 4)}}));
 }
 
 TEST_F(Geometry, TheDesktopIsAsLargeAsTheScreenAndStays) {
@@ -265,7 +265,7 @@ LRESULT TransparentWhere(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 TEST_F(HitTesting, TheTopmostVisibleWindowAndItsDeepestChild) {
-    Behaviour() = &TransparentWhere;
+    Reaction() = &TransparentWhere;
     HWND below = Top("Below", 0, 0, 30, 12, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
     HWND above = Top("Above", 20, 5, 30, 12, WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_VISIBLE);
     HWND field = Child(below, 1, 2, 2, 10, 3);
@@ -348,7 +348,7 @@ TEST_F(Services, IconsOfTheSystemAndOfTheProgramsResources) {
 
 TEST_F(Services, WindowTextGoesThroughTheMessagesAndFitsTheBuffer) {
     std::string subclassed;
-    Behaviour() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    Reaction() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_SETTEXT)
             subclassed = reinterpret_cast<const char*>(lParam);
         return DefWindowProc(hwnd, message, wParam, lParam);

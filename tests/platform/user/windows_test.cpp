@@ -1,6 +1,6 @@
 // Window classes and windows: registration, creation with WM_CREATE, the order of destruction,
 // DefWindowProc on a window's text, and window longs with subclassing.
-#include "message_log.h"
+#include "support/message_log.h"
 #include "platformhooks.h"
 #include "user.h"
 
@@ -15,12 +15,11 @@ class Windows : public ::testing::Test {
   protected:
     void SetUp() override {
         PlatformReset();
-        Log().clear();
-        Reaction() = nullptr;
+        ResetLog();
         RegisterLoggingClass();
     }
     void TearDown() override {
-        Reaction() = nullptr;
+        ResetLog();
         PlatformReset();
     }
 };

@@ -1,5 +1,6 @@
 // WinExec on real children over temporary drives: where programs are found, what they are given,
 // where they run, the result codes, and the detached start.
+#include "host_file.h"
 #include "kernel.h"
 #include "kernel/program_start.h"
 #include "kernel/windows_scripts.h"
@@ -31,19 +32,6 @@ struct Record {
     std::vector<std::string> args;
 };
 
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return content;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
-    close(fd);
-    return content;
-}
-
 Record Parse(const std::string& text) {
     Record record;
     size_t at = 0;
@@ -70,15 +58,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-void CopyHostFile(const std::string& from, const std::string& to, mode_t mode) {
-    std::string bytes = ReadHostFile(from);
-    int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    ASSERT_GE(fd, 0) << to;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
-    chmod(to.c_str(), mode);
-}
-
 // Temporary drives with the recording child in some places, and a log for it to write.
 class WinExecTest : public ::testing::Test {
   protected:
@@ -101,11 +80,11 @@ class WinExecTest : public ::testing::Test {
     // The recording child as a file of drive `drive` (a path below its root).
     void Install(char drive, const std::string& relative, mode_t mode = 0755) {
         drives_.write(drive, relative, "");
-        CopyHostFile(RECORD_CHILD, drives_.host(drive, relative), mode);
+        ASSERT_TRUE(CopyHostFile(RECORD_CHILD, drives_.host(drive, relative), mode));
         PlatformReset();
     }
     void InstallOnHostPath(const std::string& name) {
-        CopyHostFile(RECORD_CHILD, hostBin_ + "/" + name, 0755);
+        ASSERT_TRUE(CopyHostFile(RECORD_CHILD, hostBin_ + "/" + name, 0755));
     }
     // Runs the command line; the record the child left, empty when it left none.
     Record Run(const char* commandLine, UINT* result, UINT show = SW_SHOWNORMAL) {

@@ -2,6 +2,7 @@
 // beep and status rules, Enter and Esc, Mask, Run, Edit File, the system menu and Settings, and
 // F1 in dialogs and menus. Programs started are a real child that writes down its arguments.
 #include "app_state.h"
+#include "host_file.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "shell.h"
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return content;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
-    close(fd);
-    return content;
-}
 
 // The arguments the child was given, in order; nothing when it did not run.
 std::vector<std::string> Arguments(const std::string& log) {

@@ -5,6 +5,7 @@
 #include "imports.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
+#include "scripted_steps.h"
 #include "shell.h"
 
 #include "kernel.h"
@@ -84,7 +85,7 @@ class FileCommandsTest : public ::testing::Test {
     // The script goes step by step: a step acts once the program has reached it (a message box
     // is up, the command has ended), since the command's own yields let the user act early.
     void When(std::function<bool()> ready, std::function<void()> act) {
-        steps_.push_back({std::move(ready), std::move(act)});
+        steps_.when(std::move(ready), std::move(act));
     }
 
     // Selects the named files of the file list, runs `meanwhile` with the list as it was filled,
@@ -147,37 +148,18 @@ class FileCommandsTest : public ::testing::Test {
     std::string Finish() {
         std::string status;
         When([] { return CommandBusy == 0 && !IsWindowVisible(StatusBox); },
-             [this, &status] {
-                 status = ProgramHarness::text(IDC_STATUS);
-                 h_.closeWithAltF4();
-             });
-        user().then([this] { Step(0, 0); });
+             [&status] { status = ProgramHarness::text(IDC_STATUS); });
+        steps_.play(user(), [this] { h_.closeWithAltF4(); });
         EXPECT_EQ(h_.run(), 0);
-        steps_.clear();
         lastBox_ = HWND();
         return status;
     }
 
-    void Step(size_t at, int tries) {
-        if (at == steps_.size())
-            return;
-        if (!steps_[at].ready() && tries < 5000) {
-            // A key that means nothing, so that the program runs on before the next look.
-            user().key(VK_SHIFT).then([this, at, tries] { Step(at, tries + 1); });
-            return;
-        }
-        EXPECT_LT(tries, 5000) << "step " << at << " was never reached; busy " << int(CommandBusy)
-                               << " box " << IsWindowVisible(StatusBox) << " active "
-                               << (GetActiveWindow() == MainWindow);
-        steps_[at].act();
-        user().then([this, at] { Step(at + 1, 0); });
-    }
-
-    struct ScriptStep {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    std::vector<ScriptStep> steps_;
+    ScriptedSteps steps_{[] {
+        return "busy " + std::to_string(int(CommandBusy)) + " box " +
+               std::to_string(IsWindowVisible(StatusBox)) + " active " +
+               std::to_string(GetActiveWindow() == MainWindow);
+    }};
     HWND lastBox_ = HWND();
     ProgramHarness h_;
     std::vector<Box> boxes_;
@@ -297,8 +279,10 @@ TEST_F(FileCommandsTest, AnErrorOnTheSecondOfThreeFilesStopsThere) {
 TEST_F(FileCommandsTest, MovesWithinAndAcrossDrivesAndAFailedMoveLeavesItsFileWhole) {
     struct Case {
         const char* destination;
-        const char* target; // where the moved file lands
-    } cases[] = {{"C:\\OTHER", "C:\\OTHER\\A.TXT"}, {"D:\\DST", "D:\\DST\\A.TXT"}};
+        const char* target;   // where the moved file lands
+        const char* progress; // the progress box while the second file is moved
+    } cases[] = {{"C:\\OTHER", "C:\\OTHER\\A.TXT", "Moving b.txt to c:\\other\\b.txt"},
+                 {"D:\\DST", "D:\\DST\\A.TXT", "Moving b.txt to d:\\dst\\b.txt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destination);
         h_.dir(c.destination);
@@ -320,6 +304,7 @@ TEST_F(FileCommandsTest, MovesWithinAndAcrossDrivesAndAFailedMoveLeavesItsFileWh
         ASSERT_EQ(boxes_.size(), 2u);
         EXPECT_EQ(boxes_[1].caption, "b.txt");
         EXPECT_TRUE(boxes_[1].shown) << boxes_[1].text;
+        EXPECT_EQ(boxes_[1].progress, c.progress);
         EXPECT_EQ(Content(c.target), "moved");
         EXPECT_FALSE(Exists("C:\\SRC\\A.TXT"));
         EXPECT_EQ(Content("C:\\SRC\\B.TXT"), "stays");

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
+#include "scripted_steps.h"
 #include "shell.h"
 
 #include "kernel.h"
@@ -88,37 +89,11 @@ class NameCommandsTest : public ::testing::Test {
 
     screen::MemoryScreen& user() { return h_.user(); }
 
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
     void When(std::function<bool()> ready, std::function<void()> act) {
-        steps_.push_back({std::move(ready), std::move(act)});
-    }
-    void Play(size_t at, int tries) {
-        if (at == steps_.size()) {
-            h_.closeWithAltF4();
-            return;
-        }
-        // A state that never comes fails the test, and the script goes on without it.
-        if (!steps_[at].ready() && tries < 2000) {
-            // A turn of the program passes only with an event: the mouse resting in a corner.
-            screen::MouseEvent rest;
-            rest.action = screen::MouseAction::Move;
-            rest.button = screen::MouseButton::None;
-            rest.x = 79;
-            rest.y = 23;
-            user().event(rest, 1).then([this, at, tries] { Play(at, tries + 1); });
-            return;
-        }
-        EXPECT_LT(tries, 2000) << "step " << at << " never became ready; busy " << int(CommandBusy)
-                               << ", active \"" << ActiveCaption() << "\", enabled "
-                               << IsWindowEnabled(MainWindow);
-        steps_[at].act();
-        user().then([this, at] { Play(at + 1, 0); });
+        steps_.when(std::move(ready), std::move(act));
     }
     void Run() {
-        user().then([this] { Play(0, 0); });
+        steps_.play(user(), [this] { h_.closeWithAltF4(); });
         EXPECT_EQ(h_.run(), 0);
     }
 
@@ -184,7 +159,10 @@ class NameCommandsTest : public ::testing::Test {
     }
 
     ProgramHarness h_;
-    std::vector<Step> steps_;
+    ScriptedSteps steps_{[] {
+        return "busy " + std::to_string(int(CommandBusy)) + ", active \"" + ActiveCaption() +
+               "\", enabled " + std::to_string(IsWindowEnabled(MainWindow));
+    }};
 };
 
 TEST_F(NameCommandsTest, PatternRenamesMergeEachNameWithThePattern) {

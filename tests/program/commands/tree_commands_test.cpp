@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
+#include "scripted_steps.h"
 
 #include "msdos.h"
 #include "user.h"
@@ -95,31 +96,12 @@ class TreeCommandsTest : public ::testing::Test {
         h_.dir("C:\\WORK\\TREE\\SUB\\VOID");
     }
 
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
     void When(std::function<bool()> ready, std::function<void()> act) {
-        steps_.push_back({std::move(ready), std::move(act)});
-    }
-    void Play(size_t at, int tries) {
-        if (at == steps_.size()) {
-            h_.closeWithAltF4();
-            return;
-        }
-        if (!steps_[at].ready() && tries < 5000) {
-            // A key that means nothing, so that the program runs on before the next look.
-            h_.user().key(VK_SHIFT).then([this, at, tries] { Play(at, tries + 1); });
-            return;
-        }
-        EXPECT_LT(tries, 5000) << "step " << at << " never became ready";
-        steps_[at].act();
-        h_.user().then([this, at] { Play(at + 1, 0); });
+        steps_.when(std::move(ready), std::move(act));
     }
     void Run() {
-        h_.user().then([this] { Play(0, 0); });
+        steps_.play(h_.user(), [this] { h_.closeWithAltF4(); });
         EXPECT_EQ(h_.run(), 0);
-        steps_.clear();
     }
 
     // The user picks an item of the directory list and presses the command's Alt key.
@@ -153,7 +135,7 @@ class TreeCommandsTest : public ::testing::Test {
     }
 
     ProgramHarness h_;
-    std::vector<Step> steps_;
+    ScriptedSteps steps_;
     std::string status_ = "<not read>";
 };
 
@@ -267,6 +249,35 @@ TEST_F(TreeCommandsTest, AnExistingDestinationDirectoryIsAskedAbout) {
         EXPECT_EQ(status_,
                   c.replaced ? "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"" : "")
             << c.keys;
+    }
+}
+
+TEST_F(TreeCommandsTest, WithItsQuestionSwitchedOffEachCommandGoesOnUnasked) {
+    struct Case {
+        const char* setting;
+        char key;
+        const char* status;
+        const char* file; // afterwards
+        const char* content;
+    } cases[] = {
+        {"Confirm Dir Replace=0", 'y', "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"",
+         "D:\\BACK\\TREE\\A.TXT", "new"},
+        {"Confirm Dir Delete=0", 'e', "Deleted directory \"c:\\work\\tree\"",
+         "C:\\WORK\\TREE\\A.TXT", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        h_.setWinIni(std::string("[windows]\n[Quorvel]\nUse Saved Dirs=1\nMain Dir=C:\\WORK\n"
+                                 "Alt Dir=D:\\BACK\n") +
+                     c.setting + "\n");
+        h_.file("C:\\WORK\\TREE\\A.TXT", "new");
+        h_.file("D:\\BACK\\TREE\\A.TXT", "old");
+        // A question would keep the program from becoming idle again.
+        Start(c.key);
+        Status(status_);
+        Run();
+        EXPECT_EQ(status_, c.status);
+        EXPECT_EQ(Content(c.file), c.content);
     }
 }
 

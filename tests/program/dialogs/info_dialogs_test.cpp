@@ -9,6 +9,7 @@
 
 #include "kernel.h"
 #include "msdos.h"
+#include "platformhooks.h"
 #include "user.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -267,50 +267,54 @@ TEST(SystemInfoNames, ModeProcessorAndCoprocessorFromTheFlagWord) {
     }
 }
 
-// The host's available memory in kilobytes, as /proc/meminfo tells it.
-long long MemAvailableKb() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    long long value = -1;
-    std::string unit;
-    while (meminfo >> key >> value >> unit)
-        if (key == "MemAvailable:")
-            return value;
-    return -1;
-}
-
-TEST(SystemInfo, TheSevenFactsOfThisHost) {
-    ProgramHarness h("[windows]\n[Quorvel]\nUse Saved Dirs=0\n");
-    Lines values;
-    DWORD flags = 0, version = 0;
-    h.user().alt('s');
-    h.user().then([&] {
-        flags = GetWinFlags();
-        version = GetVersion();
-        for (int16_t id = IDC_SYSINFO_TEXT; id < IDC_SYSINFO_TEXT + 7; id++)
-            values.push_back(ProgramHarness::text(id, Dialog()));
-    });
-    h.user().key(VK_RETURN);
-    h.closeWithAltF4();
-    ASSERT_EQ(h.run(), 0);
-    ASSERT_EQ(values.size(), 7u);
-    EXPECT_EQ(values[0],
-              std::to_string(version & 0xFF) + "." + std::to_string((version >> 8) & 0xFF));
-    EXPECT_EQ(values[1], "6.22");
-    EXPECT_EQ(values[2], WindowsModeName(flags));
-    EXPECT_EQ(values[3], ProcessorName(flags));
-    EXPECT_EQ(values[4], CoprocessorName(flags));
-    // Well past 4 GB on a host of today: a count in 32 bits would have wrapped.
-    ASSERT_GE(values[5].size(), 4u);
-    EXPECT_EQ(values[5].substr(values[5].size() - 3), " Kb");
-    long long shown = std::atoll(values[5].c_str());
-    long long available = MemAvailableKb();
-    EXPECT_GT(shown, 0);
-    if (available > 0) {
-        EXPECT_GT(shown, available / 2);
-        EXPECT_LT(shown, available * 2);
+TEST(SystemInfo, TheSevenFactsAsTheSystemReportsThem) {
+    struct Case {
+        DWORD flags;
+        WORD windows;   // GetVersion's low word: the major version in the low byte
+        uint64_t free;  // GetFreeSpace's bytes
+        DWORD userHeap; // GetHeapSpaces: free bytes in the low word, size in the high word
+        DWORD gdiHeap;
+        Lines shown; // the seven values, the DOS version being this platform's 6.22
+    } cases[] = {
+        {WF_PMODE | WF_ENHANCED | WF_CPU386 | WF_80x87,
+         0x0003,
+         1048575,
+         MAKELONG(31000, 50000),
+         MAKELONG(40000, 50000),
+         {"3.0", "6.22", "Enhanced", "80386", "Yes", "1023 Kb", "62%"}},
+        // A heap that is fuller in GDI than in USER decides; a version x.10 measures nothing.
+        {WF_PMODE | WF_STANDARD | WF_CPU286,
+         0x0A03,
+         1023,
+         MAKELONG(100, 100),
+         MAKELONG(0, 100),
+         {"3.10", "6.22", "Standard", "80286", "No", "0 Kb", "0%"}},
+        {0x0040 /* 8086 */,
+         0x0003,
+         5368709120ull,
+         MAKELONG(50000, 50000),
+         MAKELONG(4999, 50000),
+         {"3.0", "6.22", "Real", "8086/88", "No", "5242880 Kb", "9%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown[5]);
+        ProgramHarness h("[windows]\n[Quorvel]\nUse Saved Dirs=0\n");
+        KernelSetSystemFact(SystemFact::WinFlags, c.flags);
+        KernelSetSystemFact(SystemFact::WindowsVersion, c.windows);
+        KernelSetSystemFact(SystemFact::FreeSpace, c.free);
+        KernelSetSystemFact(SystemFact::UserHeap, c.userHeap);
+        KernelSetSystemFact(SystemFact::GdiHeap, c.gdiHeap);
+        Lines values;
+        h.user().alt('s');
+        h.user().then([&] {
+            for (int16_t id = IDC_SYSINFO_TEXT; id < IDC_SYSINFO_TEXT + 7; id++)
+                values.push_back(ProgramHarness::text(id, Dialog()));
+        });
+        h.user().key(VK_RETURN);
+        h.closeWithAltF4();
+        ASSERT_EQ(h.run(), 0);
+        EXPECT_EQ(values, c.shown);
     }
-    EXPECT_EQ(values[6].back(), '%');
 }
 
 TEST(DriveInfoLines, SizesInKilobytesWithoutOverflowAndTheSubstituteLetter) {

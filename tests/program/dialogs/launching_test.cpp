@@ -1,6 +1,7 @@
 // Opening documents through [Extensions] on temporary drives with a real child that writes down
 // what it was given and where it ran; the word count of a command line.
 #include "app_state.h"
+#include "host_file.h"
 #include "imports.h"
 #include "shell.h"
 
@@ -41,28 +42,6 @@ struct Record {
     std::vector<std::string> args;
 };
 
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return content;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
-    close(fd);
-    return content;
-}
-
-void CopyHostFile(const std::string& from, const std::string& to) {
-    std::string bytes = ReadHostFile(from);
-    int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-    ASSERT_GE(fd, 0) << to;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
-    chmod(to.c_str(), 0755);
-}
-
 std::string Current() {
     char buffer[80];
     return GetCurrentDir(buffer);
@@ -74,7 +53,7 @@ class OpenByAssociationTest : public ::testing::Test {
         log_ = drives_.home() + "/child.log";
         setenv("QUORVEL_CHILD_LOG", log_.c_str(), 1);
         drives_.write('c', "WINDOWS/OPENER.EXE", "");
-        CopyHostFile(RECORD_CHILD, drives_.host('c', "WINDOWS/OPENER.EXE"));
+        ASSERT_TRUE(CopyHostFile(RECORD_CHILD, drives_.host('c', "WINDOWS/OPENER.EXE"), 0755));
         drives_.write('c', "DOCS/README.TXT", "read me");
         drives_.write('c', "DOCS/LETTER.DOC", "dear");
         drives_.write('c', "DOCS/NOTES.TXT", "notes");

@@ -1,6 +1,7 @@
 // Files started from the file list: a program by double click, right click and Ctrl+Space, a
 // document through [Extensions], and the status line when nothing can be started. The child is a
 // real program on the drive that writes down what it was given.
+#include "host_file.h"
 #include "program_harness.h"
 
 #include "app_state.h"
@@ -17,19 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return content;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
-    close(fd);
-    return content;
-}
 
 class FileLaunch : public ::testing::Test {
   protected:

@@ -6,6 +6,8 @@
 #include "kernel/program_start.h"
 #include "msdos.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -123,6 +125,9 @@ std::vector<std::string> ProgramHarness::sectionKeys(const char* section) const 
 int ProgramHarness::run() {
     ResetApplicationState();
     int result = kernel::RunWinMainOnScreen(&WinMain, *user_);
+    // A script the program never got to the end of proves nothing of what it left out: its
+    // checkpoints, where the assertions are, did not run.
+    EXPECT_EQ(user_->pending(), 0u) << "the program ended before its scripted user was done";
     // The class is the first instance's; every run here is a first instance again.
     UnregisterClass("BorDlg_Quorvel", ProgramInstance);
     lastUser_ = std::move(user_);

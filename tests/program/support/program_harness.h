@@ -43,7 +43,8 @@ class ProgramHarness {
     // The keys of a section, in file order.
     std::vector<std::string> sectionKeys(const char* section) const;
 
-    // Runs the program to its end; the exit code.
+    // Runs the program to its end; the exit code. A program that ends before its scripted user
+    // is done fails the test.
     int run();
 
     // The user closes the main window with Alt+F4 (F4 is F1 + 3).
