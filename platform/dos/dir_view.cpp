@@ -171,6 +171,11 @@ void Restamp(const std::string& hostDir, CachedView& cached) {
     cached.trusted = false;
 }
 
+std::string ParentOf(const std::string& hostDir) {
+    size_t slash = hostDir.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : hostDir.substr(0, slash);
+}
+
 // Drops the views of a directory and of every directory below it. Each counts as a change, so
 // that what was worked out from them is worked out again.
 void DropFrom(const std::string& hostDir) {
@@ -202,13 +207,16 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         DropAll();
         return;
     case DirEventKind::DirRemoved:
-        // It was empty, so nothing below it is kept.
+        // It was empty, so nothing below it is kept. Its name in its parent means something
+        // else now, which counts as a change there too.
+        CountChange(ParentOf(hostDir));
         CountChange(hostDir);
         Cache().erase(hostDir);
         ForgetFactsOf(hostDir);
         DoubtDriveRoots(hostDir);
         return;
     case DirEventKind::DirGone:
+        CountChange(ParentOf(hostDir));
         DropFrom(hostDir);
         ForgetFactsFrom(hostDir);
         DoubtDriveRoots(hostDir);

@@ -40,14 +40,9 @@ int16_t Existing(const char* path, ResolvedPath* where, EntryInfo* info) {
 // Whether a directory is, or holds, the current directory of some drive.
 bool HoldsACurrentDirectory(const std::string& hostDir) {
     for (int drive = 0; drive < DriveCount; ++drive) {
-        std::string root;
-        if (DriveRoot(drive, &root) != 0)
-            continue;
-        std::vector<std::string> names;
-        std::string text;
-        EffectiveCurrentDirBelow(drive, root, &names, &text);
-        std::string current = JoinHost(root, names);
-        if (current == hostDir || current.rfind(hostDir + "/", 0) == 0)
+        std::string current;
+        if (IntactCurrentDir(drive, &current) &&
+            (current == hostDir || current.rfind(hostDir + "/", 0) == 0))
             return true;
     }
     return false;

@@ -60,9 +60,12 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     if (*p == '\\') {
         ++p;
     } else {
+        // A relative name means the current directory itself: when that has gone, it means
+        // nothing, never the directory that happens to stand nearest or under its name now.
         std::vector<std::string> hostNames;
         std::string dosText;
-        EffectiveCurrentDirBelow(drive, root, &hostNames, &dosText);
+        if (!EffectiveCurrentDirBelow(drive, root, &hostNames, &dosText))
+            return DOSERR_PATH_NOT_FOUND;
         size_t at = 0;
         for (const std::string& name : hostNames) {
             size_t end = dosText.find('\\', at);

@@ -29,7 +29,8 @@ struct ResolvedPath {
 };
 
 // Resolves a DOS path (OEM). Errors: 15 bad drive, 21 drive not ready, 3 a directory on the way
-// missing or not a directory, a bad name, a path too long; 5 a directory that cannot be read.
+// missing or not a directory, a bad name, a path too long, or a relative path on a drive whose
+// current directory has gone; 5 a directory that cannot be read.
 // A missing last name is no error: `exists` says.
 int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out);
 
