@@ -93,12 +93,14 @@ bool IsNetworkFilesystem(int fd) {
     }
 }
 
-// Devices, pipes and sockets never appear; neither do links that lead to one.
+// Devices, pipes and sockets never appear; neither do links that lead to one. An entry whose
+// kind cannot be told (no search permission) stays, of unknown kind: its facts cannot be read
+// either, and the search reports that rather than pass it over as gone.
 bool Visible(int dirFd, const char* name, uint8_t* type) {
     if (*type == DT_UNKNOWN) {
         struct stat st;
         if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
+            return errno != ENOENT;
         *type = S_ISDIR(st.st_mode)   ? DT_DIR
                 : S_ISREG(st.st_mode) ? DT_REG
                 : S_ISLNK(st.st_mode) ? DT_LNK

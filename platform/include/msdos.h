@@ -71,9 +71,11 @@ DosFindRecord* DosGetTransferArea();
 // 4Eh: first entry matching a pattern (wildcards in the last component only) with the given
 // attribute mask; normal files always qualify, hidden/system/directory entries only when their
 // bit is in the mask; 0x08 alone finds the volume label. 18 when nothing matches in an existing
-// directory, 3 when the directory does not exist.
+// directory, 3 when the directory does not exist, 5 (or another error) for an entry or directory
+// that cannot be read, which ends the search.
 int16_t DosFindFirst(const char* pattern, WORD attributes);
-// 4Fh: the next entry of the search held in the transfer area; 18 at the end.
+// 4Fh: the next entry of the search held in the transfer area; 18 at the end, or the error of an
+// entry that cannot be read.
 int16_t DosFindNext();
 // The whole size of the entry last found into this record (find records hold 32 bits of it).
 uint64_t DosFoundSize(const DosFindRecord* record);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "kernel.h"
 #include "msdos.h"
 #include "qorvutls.h"
+#include "support/other_process.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -203,19 +205,37 @@ TEST_F(EnumFilesTest, ASubdirectoryThatCannotBeEnteredEndsTheWalkWith3) {
     EXPECT_EQ("C:\\", CurrentDirectory());
 }
 
-TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWith3) {
+// A directory that cannot be listed or entered, or whose entries cannot be read, ends the walk
+// with the host's refusal, never as a walk that ran to its end with that directory left out.
+// Permission bits do not bite as root, so the walk runs in a child that drops to nobody.
+TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWithTheRefusal) {
     drives.write('c', "t/sub/zzz/deep.txt", "");
-    ASSERT_EQ(0, chmod(drives.host('c', "t/sub").c_str(), 0));
-    bool refused = DosChangeDirectory("C:\\T\\SUB") != 0;
-    DosChangeDirectory("C:\\");
-    if (!refused) {
+    struct Case {
+        mode_t mode;
+        const char* what;
+    } cases[] = {
+        {0, "neither listed nor searched"},
+        {0644, "listed, its entries not readable"},
+        {0311, "searched, not listed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, chmod(drives.host('c', "t/sub").c_str(), c.mode));
+        Unprivileged child = AsNobody(std::filesystem::path(drives.home()).parent_path(), [] {
+            Seen seen;
+            int16_t result =
+                ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen));
+            bool inside =
+                std::find(seen.names.begin(), seen.names.end(), "C.TXT") != seen.names.end();
+            bool restored = CurrentDirectory() == "C:\\";
+            return inside || !restored ? 100 : result;
+        });
         chmod(drives.host('c', "t/sub").c_str(), 0755);
-        GTEST_SKIP() << "the disk enters a directory without permissions here (running as root)";
+        if (!child.ran) {
+            GTEST_SKIP() << child.why;
+        }
+        EXPECT_EQ(DOSERR_ACCESS_DENIED, child.status) << "100: an entry inside was reported";
     }
-    Seen seen;
-    EXPECT_EQ(3, ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
-    EXPECT_EQ((Names{".", "..", "A.TXT", "B.DOC", "SUB"}), seen.names);
-    chmod(drives.host('c', "t/sub").c_str(), 0755);
 }
 
 TEST_F(EnumFilesTest, ADirectoryBeyondThePathLimitEndsTheWalkWith3) {
