@@ -58,9 +58,7 @@ uint8_t OpenByAssociation(const char* name, int16_t show) {
         HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
         UINT r = WinExec(commandLine, UINT(show));
         SetCursor(previous);
-        // An answer of 2 has always counted as started for an association.
-        if (r == 2)
-            r = 33;
+        // A program that is not there has started nothing, whatever the association says.
         if (r > 32)
             result = 1;
     }

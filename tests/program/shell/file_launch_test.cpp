@@ -5,12 +5,14 @@
 
 #include "app_state.h"
 #include "quorvel_ids.h"
+#include "shell.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -44,7 +46,7 @@ class FileLaunch : public ::testing::Test {
         }
         program.file("C:\\WORK\\LETTER.DOC", "dear");
         program.file("C:\\WORK\\ODD.XYZ", "?");
-        program.setWinIni("[Extensions]\ndoc=opener.exe ^.doc\n");
+        program.setWinIni("[Extensions]\ndoc=opener.exe ^.doc\nnop=nosuch.exe ^.nop\n");
         program.enter("C:\\WORK");
     }
     void TearDown() override { unsetenv("QUORVEL_CHILD_LOG"); }
@@ -99,25 +101,30 @@ TEST_F(FileLaunch, ADocumentOpensThroughItsAssociation) {
 }
 
 TEST_F(FileLaunch, WhatCannotBeStartedIsReportedWithABeep) {
-    // A document of no known kind, and a program file that is no program at all.
+    // A document of no known kind, a program file that is no program at all, and a document
+    // whose program is not there.
     program.file("C:\\WORK\\BROKEN.COM", "not a program");
-    int bells[2] = {0, 0};
-    std::string texts[2];
+    program.file("C:\\WORK\\GHOST.NOP", "its program is missing");
+    const char* items[] = {"odd.xyz", "broken.com", "ghost.nop"};
+    constexpr int Count = int(std::size(items));
+    int bells[Count] = {};
+    std::string texts[Count];
     user().then([&] {
-        for (int i = 0; i < 2; ++i) {
-            screen::CellPoint at = Item(i == 0 ? "odd.xyz" : "broken.com");
+        for (int i = 0; i < Count; ++i) {
+            screen::CellPoint at = Item(items[i]);
             user().doubleClick(at.x, at.y).then([&, i] {
                 bells[i] = user().bells();
                 texts[i] = ProgramHarness::text(IDC_STATUS);
+                ClearStatusText(MainWindow);
             });
         }
         program.closeWithAltF4();
     });
     EXPECT_EQ(program.run(), 0);
-    EXPECT_EQ(texts[0], "Unable to execute selected file.");
-    EXPECT_EQ(texts[1], "Unable to execute selected file.");
-    EXPECT_EQ(bells[0], 1);
-    EXPECT_EQ(bells[1], 2);
+    for (int i = 0; i < Count; ++i) {
+        EXPECT_EQ(texts[i], "Unable to execute selected file.") << items[i];
+        EXPECT_EQ(bells[i], i + 1) << items[i];
+    }
 }
 
 } // namespace
