@@ -7,11 +7,17 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kernel.h"
 #include "msdos.h"
+#include "platformhooks.h"
 #include "qorvutls.h"
 #include "support/other_process.h"
 #include "support/temp_drives.h"
@@ -235,6 +241,115 @@ TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWithTheRefusal) {
             GTEST_SKIP() << child.why;
         }
         EXPECT_EQ(DOSERR_ACCESS_DENIED, child.status) << "100: an entry inside was reported";
+    }
+}
+
+// A walk whose directories another program moves while it runs. Each file is deleted when it is
+// reported; after the trigger's own deletion the other program does its work.
+struct Moving {
+    const char* trigger;
+    std::function<void()> meanwhile;
+    std::vector<std::string> reported;
+};
+
+uint8_t DeleteFilesAndMove(SearchRec* entry, intptr_t data) {
+    Moving* moving = reinterpret_cast<Moving*>(data);
+    if ((entry->Attr & DOS_ATTR_DIRECTORY) != 0) {
+        return 1;
+    }
+    moving->reported.push_back(entry->Name);
+    if (DELETEFILE(entry->Name) != 0) {
+        return 0;
+    }
+    if (std::strcmp(entry->Name, moving->trigger) == 0) {
+        InAnotherProcess([&] {
+            moving->meanwhile();
+            return 0;
+        });
+    }
+    return 1;
+}
+
+// Every file below a host directory with its content.
+std::map<std::string, std::string> Files(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            files[std::filesystem::relative(entry.path(), root).string()] = content.str();
+        }
+    }
+    return files;
+}
+
+TEST_F(EnumFilesTest, ADirectoryThatGoesUnderTheWalkStopsItAndNothingElseIsTouched) {
+    namespace fs = std::filesystem;
+    std::string t = drives.host('c', "t");
+    // Whatever stands next to the walk, or comes to stand in its place, holds the same names.
+    auto impostor = [&](const std::string& dir) {
+        fs::create_directories(dir + "/sub");
+        for (const char* name : {"a.txt", "d.txt", "z1.txt", "z2.txt", "sub/d.txt"}) {
+            std::ofstream(dir + "/" + name) << "not walked";
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* trigger;
+        std::function<void()> meanwhile;
+        int planted; // the files that it puts in the walk's place
+    };
+    const Case cases[] = {
+        {"the subdirectory is renamed away", "C.TXT", [&] { fs::rename(t + "/sub", t + "/gone"); },
+         0},
+        {"the start directory is renamed away", "C.TXT", [&] { fs::rename(t, t + ".gone"); }, 0},
+        {"the start directory is replaced", "C.TXT",
+         [&] {
+             fs::rename(t, t + ".old");
+             impostor(t);
+         },
+         5},
+        {"the way back up leads into another directory", "D.TXT",
+         [&] {
+             fs::rename(t, t + ".old");
+             impostor(t);
+             fs::remove_all(t + "/sub");
+             fs::rename(t + ".old/sub", t + "/sub");
+         },
+         4},
+    };
+    auto count = [](const std::map<std::string, std::string>& files, const char* content) {
+        return std::count_if(files.begin(), files.end(),
+                             [&](const auto& file) { return file.second == content; });
+    };
+    for (const Case& c : cases) {
+        for (uint8_t before : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (before ? ", top-down" : ", bottom-up"));
+            for (const char* old : {"t", "t.gone", "t.old"}) {
+                fs::remove_all(drives.host('c', old));
+            }
+            const char* walked[] = {"t/a.txt",  "t/b.doc",     "t/sub/c.txt",
+                                    "t/z1.txt", "t/sub/d.txt", "t/z2.txt"};
+            for (const char* name : walked) {
+                drives.write('c', name, "walked");
+            }
+            // The root holds the same names, for a walk that would go on one level up.
+            impostor(drives.root('c'));
+            Moving moving{c.trigger, c.meanwhile, {}};
+            EXPECT_EQ(3, ENUMFILES("C:\\T", 0x37, 1, before, DeleteFilesAndMove,
+                                   reinterpret_cast<intptr_t>(&moving)));
+            ASSERT_FALSE(moving.reported.empty());
+            EXPECT_EQ(moving.reported.back(), c.trigger) << "nothing is reported after it";
+            EXPECT_EQ("C:\\", CurrentDirectory());
+            // Whatever the walk had not reached is there, and so is all that it never saw.
+            std::map<std::string, std::string> now = Files(drives.root('c'));
+            EXPECT_EQ(count(now, "walked"), ptrdiff_t(std::size(walked) - moving.reported.size()));
+            EXPECT_EQ(count(now, "not walked"), 5 + c.planted);
+            fs::remove_all(drives.root('c'));
+            fs::create_directory(drives.root('c'));
+            PlatformReset();
+        }
     }
 }
 
