@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <ftw.h>
 #include <grp.h>
 #include <pwd.h>
@@ -89,4 +91,46 @@ Unprivileged AsNobody(const std::string& shared, const std::function<int()>& wor
             result.why = "the unprivileged child did not end by itself";
     }
     return result;
+}
+
+std::vector<Going> EveryWayOfGoing() {
+    return {Going::Removed, Going::RenamedAway, Going::Replaced};
+}
+
+const char* Describe(Going how) {
+    switch (how) {
+    case Going::Removed:
+        return "removed";
+    case Going::RenamedAway:
+        return "renamed away";
+    case Going::Replaced:
+        return "replaced by another directory of its name";
+    }
+    return "?";
+}
+
+bool GoInAnotherProcess(const std::string& hostDir, Going how,
+                        const std::map<std::string, std::string>& planted) {
+    namespace fs = std::filesystem;
+    return InAnotherProcess([&] {
+               std::error_code error;
+               if (how == Going::Removed) {
+                   fs::remove_all(hostDir, error);
+                   return error ? 1 : 0;
+               }
+               fs::rename(hostDir, hostDir + ".moved", error);
+               if (error || how == Going::RenamedAway)
+                   return error ? 1 : 0;
+               fs::create_directory(hostDir, error);
+               for (const auto& [name, content] : planted) {
+                   fs::path path = fs::path(hostDir) / name;
+                   if (!name.empty() && name.back() == '/') {
+                       fs::create_directories(path, error);
+                       continue;
+                   }
+                   fs::create_directories(path.parent_path(), error);
+                   std::ofstream(path, std::ios::binary) << content;
+               }
+               return error ? 1 : 0;
+           }) == 0;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 // Runs `work` in a forked child and waits for it: the child's exit status, or -1 when it did not
 // end by itself. The child works on the host only; the platform it shares with the test until
@@ -22,3 +24,17 @@ struct Unprivileged {
 // and starts the platform afresh. A child that can still open a file without permission (the
 // host lets it keep its rights) does not run `work`.
 Unprivileged AsNobody(const std::string& shared, const std::function<int()>& work);
+
+// The ways another program takes a directory from under a user who has just seen it listed.
+enum class Going {
+    Removed,     // removed with all it held
+    RenamedAway, // renamed to the same name with ".moved" after it, beside itself
+    Replaced,    // renamed away as above, and another directory made under its name
+};
+std::vector<Going> EveryWayOfGoing();
+const char* Describe(Going how);
+// The directory at `hostDir` goes, in another process. A replacement holds `planted` (names
+// relative to it, with their contents; a name ending in "/" is a directory). False when the
+// other process could not do it.
+bool GoInAnotherProcess(const std::string& hostDir, Going how,
+                        const std::map<std::string, std::string>& planted = {});
