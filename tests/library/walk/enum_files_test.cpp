@@ -11,7 +11,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -270,20 +269,6 @@ uint8_t DeleteFilesAndMove(SearchRec* entry, intptr_t data) {
     return 1;
 }
 
-// Every file below a host directory with its content.
-std::map<std::string, std::string> Files(const std::string& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream content;
-            content << in.rdbuf();
-            files[std::filesystem::relative(entry.path(), root).string()] = content.str();
-        }
-    }
-    return files;
-}
-
 TEST_F(EnumFilesTest, ADirectoryThatGoesUnderTheWalkStopsItAndNothingElseIsTouched) {
     namespace fs = std::filesystem;
     std::string t = drives.host('c', "t");
@@ -319,9 +304,15 @@ TEST_F(EnumFilesTest, ADirectoryThatGoesUnderTheWalkStopsItAndNothingElseIsTouch
          },
          4},
     };
-    auto count = [](const std::map<std::string, std::string>& files, const char* content) {
-        return std::count_if(files.begin(), files.end(),
-                             [&](const auto& file) { return file.second == content; });
+    // How many files below the root hold this content.
+    auto count = [&](const char* content) {
+        std::string ending = std::string(" file ") + content;
+        std::map<std::string, std::string> tree = drives.tree('c');
+        return std::count_if(tree.begin(), tree.end(), [&](const auto& entry) {
+            return entry.second.size() >= ending.size() &&
+                   entry.second.compare(entry.second.size() - ending.size(), ending.size(),
+                                        ending) == 0;
+        });
     };
     for (const Case& c : cases) {
         for (uint8_t before : {0, 1}) {
@@ -343,9 +334,8 @@ TEST_F(EnumFilesTest, ADirectoryThatGoesUnderTheWalkStopsItAndNothingElseIsTouch
             EXPECT_EQ(moving.reported.back(), c.trigger) << "nothing is reported after it";
             EXPECT_EQ("C:\\", CurrentDirectory());
             // Whatever the walk had not reached is there, and so is all that it never saw.
-            std::map<std::string, std::string> now = Files(drives.root('c'));
-            EXPECT_EQ(count(now, "walked"), ptrdiff_t(std::size(walked) - moving.reported.size()));
-            EXPECT_EQ(count(now, "not walked"), 5 + c.planted);
+            EXPECT_EQ(count("walked"), ptrdiff_t(std::size(walked) - moving.reported.size()));
+            EXPECT_EQ(count("not walked"), 5 + c.planted);
             fs::remove_all(drives.root('c'));
             fs::create_directory(drives.root('c'));
             PlatformReset();

@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,28 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every entry below a host directory: its kind, permission bits and content.
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        struct stat st;
-        if (lstat(entry.path().c_str(), &st) != 0)
-            continue;
-        std::ostringstream facts;
-        facts << std::oct << (st.st_mode & 07777) << ' ';
-        if (S_ISDIR(st.st_mode)) {
-            facts << "dir";
-        } else if (S_ISLNK(st.st_mode)) {
-            facts << "link " << fs::read_symlink(entry.path()).string();
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            facts << "file " << in.rdbuf();
-        }
-        entries[fs::relative(entry.path(), root).string()] = facts.str();
-    }
-    return entries;
-}
 
 std::string Current(BYTE drive, int16_t* error) {
     char buffer[64] = "";
@@ -203,13 +179,13 @@ TEST_F(GoneCurrentDirectory, EveryRelativeServiceRefusesAndChangesNothing) {
                           return 0;
                       }),
                       0);
-            std::map<std::string, std::string> before = Snapshot(drives.root('c'));
+            std::map<std::string, std::string> before = drives.tree('c');
 
             std::string told = Current(3, &error);
             EXPECT_EQ(error, DOSERR_PATH_NOT_FOUND) << "told as " << told;
             for (const Relative& service : RelativeServices())
                 EXPECT_EQ(service.call(), DOSERR_PATH_NOT_FOUND) << service.what;
-            EXPECT_EQ(Snapshot(drives.root('c')), before);
+            EXPECT_EQ(drives.tree('c'), before);
 
             // Made current anew by its full path, whatever stands there now is current.
             int16_t again = DosChangeDirectory("C:\\PROJ\\BUILD");
