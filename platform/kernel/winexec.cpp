@@ -97,11 +97,6 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
     std::vector<std::string> words = kernel::CommandWords(commandLine);
     if (words.empty())
         return FileNotFound;
-    // The child starts in the current directory, and the words are found there first: when it
-    // has gone, nothing is looked up elsewhere in its place.
-    dos::ResolvedPath current;
-    if (dos::ResolveDosPath(".", false, &current) != 0)
-        return PathNotFound;
     kernel::WriteWindowsScripts();
     kernel::ProgramLocation program = kernel::FindProgram(words[0]);
     if (program.error)
@@ -111,6 +106,9 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
     command.program = program.hostPath;
     for (size_t i = 1; i < words.size(); ++i)
         command.arguments.push_back(HostArgument(words[i]));
+    dos::ResolvedPath current;
+    if (dos::ResolveDosPath(".", false, &current) != 0)
+        return PathNotFound;
     command.directory = current.hostPath;
 
     pid_t pid = -1;
