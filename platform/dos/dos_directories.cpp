@@ -61,6 +61,7 @@ int16_t DosGetCurrentDirectory(BYTE drive, char* buffer) {
     int index = DriveOf(drive);
     if (index < 0 || !Dos().drives[index].mapped)
         return DOSERR_INVALID_DRIVE;
+    HostLook look;
     std::vector<std::string> names;
     std::string text;
     bool intact = EffectiveCurrentDir(index, &names, &text);

@@ -57,7 +57,9 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     out->root = root;
 
     std::vector<Piece> pieces;
-    if (*p == '\\') {
+    size_t currentPieces = 0;
+    bool relative = *p != '\\';
+    if (!relative) {
         ++p;
     } else {
         // A relative name means the current directory itself: when that has gone, it means
@@ -74,6 +76,7 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
             pieces.push_back(Piece{true, name, dosText.substr(at, end - at), {}});
             at = end + 1;
         }
+        currentPieces = pieces.size();
     }
 
     // Split the rest at backslashes; one trailing backslash is allowed.
@@ -116,6 +119,8 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
 
     std::string dir = root;
     out->isRoot = pieces.empty();
+    out->isCurrent =
+        relative && pieces.size() == currentPieces && (pieces.empty() || pieces.back().host);
     out->exists = true;
     out->dosPath = std::string(1, char('A' + drive)) + ":\\";
     for (size_t i = 0; i < pieces.size(); ++i) {

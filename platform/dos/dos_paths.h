@@ -19,6 +19,7 @@ struct ResolvedPath {
     std::string hostParent;             // host directory holding the last name
     std::string dosPath;                // "C:\DIR\NAME.EXT" as DOS sees it
     bool isRoot = false;                // the path names the drive's root
+    bool isCurrent = false;             // the path names its drive's current directory itself
     bool exists = false;                // the last name is an entry of its directory
     bool lastWild = false;              // the last name holds wildcards (nothing looked up)
     Fcb lastFcb{};                      // the last name as DOS sees it, or the pattern
