@@ -6,7 +6,6 @@
 #include "library_state.h"
 #include "msdos.h"
 #include "qorvutls.h"
-#include "walk/saved_directory.h"
 
 namespace {
 
@@ -112,8 +111,8 @@ int16_t SETDISKLABEL(char drive, const char* label) {
         return DOSERR_INVALID_DRIVE;
     }
     // 3.
-    char defaultDirectory[80];
-    RememberDirectory(0, defaultDirectory);
+    DosSavedDirectory defaultDirectory;
+    DosRememberDirectory(0, &defaultDirectory);
     // 4.
     BYTE driveNumber = BYTE(UpperLetter(drive) - 'A' + 1);
     LabelRootTemplate[0] = drive;
@@ -137,6 +136,6 @@ int16_t SETDISKLABEL(char drive, const char* label) {
     // 7 to 10.
     int16_t result = ChangeLabel(fcb, newLabel, currentLabel);
     // 11.
-    RestoreDefaultDirectory(defaultDirectory);
+    DosReturnToDirectory(&defaultDirectory);
     return result;
 }

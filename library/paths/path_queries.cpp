@@ -40,8 +40,13 @@ int16_t EXISTS(const char* path, int16_t* error) {
     // 2.
     char expanded[80];
     SetErrorMode(SEM_FAILCRITICALERRORS);
-    ExpandPath(expanded, path);
+    bool full = ExpandPath(expanded, path) != nullptr;
     SetErrorMode(0);
+    // A relative path in a current directory that has gone names nothing.
+    if (!full) {
+        *error = DOSERR_PATH_NOT_FOUND;
+        return -1;
+    }
     // 3.
     if (!DRIVEVALID(expanded[0])) {
         *error = DOSERR_INVALID_DRIVE;

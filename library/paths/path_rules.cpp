@@ -148,10 +148,16 @@ char* ExpandPath(char* destination, const char* path) {
     full.text[1] = ':';
     full.length = 2;
     // 2. A relative path starts from the drive's current directory. A drive that cannot tell
-    // its directory is taken at its root; the caller's drive test reports it.
+    // its directory is taken at its root; the caller's drive test reports it. A current
+    // directory that has gone makes a relative path mean nothing: no full path at all, rather
+    // than one into whatever stands nearest.
     if (rest[0] != '\\') {
         char oemDirectory[64] = "";
         DosStatus = DosGetCurrentDirectory(BYTE(drive - 'A' + 1), oemDirectory);
+        if (DosStatus == DOSERR_PATH_NOT_FOUND) {
+            destination[0] = '\0';
+            return nullptr;
+        }
         if (DosStatus == 0) {
             char directory[PATH_MOST + 1];
             ToAnsi(directory, oemDirectory);

@@ -6,5 +6,7 @@
 // may be null when that piece is not wanted; sizes are 68, 9 and 5 bytes.
 void SplitPath(const char* path, char* directory, char* name, char* extension);
 
-// A full, upper-case path of at most 79 characters, into an 80-byte destination.
+// A full, upper-case path of at most 79 characters, into an 80-byte destination. Null (and the
+// destination empty, DosStatus 3) for a relative path on a drive whose current directory has
+// gone.
 char* ExpandPath(char* destination, const char* path);

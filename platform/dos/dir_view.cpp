@@ -96,12 +96,14 @@ bool IsNetworkFilesystem(int fd) {
     }
 }
 
-// Devices, pipes and sockets never appear; neither do links that lead to one.
+// Devices, pipes and sockets never appear; neither do links that lead to one. An entry whose
+// kind cannot be told (no search permission) stays, of unknown kind: its facts cannot be read
+// either, and the search reports that rather than pass it over as gone.
 bool Visible(int dirFd, const char* name, uint8_t* type) {
     if (*type == DT_UNKNOWN) {
         struct stat st;
         if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
+            return errno != ENOENT;
         *type = S_ISDIR(st.st_mode)   ? DT_DIR
                 : S_ISREG(st.st_mode) ? DT_REG
                 : S_ISLNK(st.st_mode) ? DT_LNK
@@ -159,6 +161,11 @@ void Restamp(const std::string& hostDir, CachedView& cached) {
     cached.trusted = false;
 }
 
+std::string ParentOf(const std::string& hostDir) {
+    size_t slash = hostDir.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : hostDir.substr(0, slash);
+}
+
 // Drops the views of a directory and of every directory below it. Each counts as a change, so
 // that what was worked out from them is worked out again.
 void DropFrom(const std::string& hostDir) {
@@ -190,7 +197,9 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         DropAll();
         return;
     case DirEventKind::DirRemoved:
-        // It was empty, so nothing below it is kept.
+        // It was empty, so nothing below it is kept. Its name in its parent means something
+        // else now, which counts as a change there too.
+        CountChange(ParentOf(hostDir));
         CountChange(hostDir);
         Cache().erase(hostDir);
         ForgetFactsOf(hostDir);
@@ -198,6 +207,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         DoubtDriveRoots(hostDir);
         return;
     case DirEventKind::DirGone:
+        CountChange(ParentOf(hostDir));
         DropFrom(hostDir);
         ForgetFactsFrom(hostDir);
         ForgetKeptNamesFrom(hostDir);

@@ -167,9 +167,11 @@ void TakeDirEvents(DirEventHandler handle) {
                 if (watched == w.byPath.end() || !watched->second.full)
                     continue;
                 handle(kind, path, name);
-                // A directory that left: its own word may come late (while someone holds it
-                // open), and a new one may stand under the name by then.
-                if (kind == DirEventKind::EntryRemoved && (event->mask & IN_ISDIR)) {
+                // A directory that left, or one renamed in, perhaps over another of its name:
+                // the old one's own word may come late (while someone holds it open), and a new
+                // one may stand under the name by then.
+                bool arrived = event->mask & IN_MOVED_TO;
+                if ((kind == DirEventKind::EntryRemoved || arrived) && (event->mask & IN_ISDIR)) {
                     std::string child = path;
                     if (child != "/")
                         child += '/';

@@ -6,6 +6,7 @@
 #include "dos/entry_info.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -22,9 +23,14 @@ int DriveOf(BYTE number) {
     return drive >= 0 && drive < DriveCount ? drive : -1;
 }
 
+// A real directory (no link) at a host path, with its facts.
+bool DirectoryAt(const std::string& hostPath, struct stat* st) {
+    return lstat(hostPath.c_str(), st) == 0 && S_ISDIR(st->st_mode);
+}
+
 bool IsDirectory(const std::string& hostPath) {
     struct stat st;
-    return lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return DirectoryAt(hostPath, &st);
 }
 
 // The DOS text of a directory below its root, without drive and leading backslash.
@@ -48,29 +54,73 @@ BYTE DosSetDefaultDrive(BYTE drive) {
 }
 
 // 47h: the current directory of a drive, without drive and leading backslash (at most 63
-// characters and the null). A not-ready drive answers its root.
+// characters and the null). A not-ready drive answers its root. Differs from DOS in that the
+// directory may go while it is current: then the answer is 3, with the nearest directory on its
+// way that is still there written into the buffer, for whoever wants to move on from it.
 int16_t DosGetCurrentDirectory(BYTE drive, char* buffer) {
     int index = DriveOf(drive);
     if (index < 0 || !Dos().drives[index].mapped)
         return DOSERR_INVALID_DRIVE;
+    HostLook look;
     std::vector<std::string> names;
     std::string text;
-    EffectiveCurrentDir(index, &names, &text);
+    bool intact = EffectiveCurrentDir(index, &names, &text);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return 0;
+    return intact ? 0 : DOSERR_PATH_NOT_FOUND;
 }
 
-// 3Bh: the directory becomes its drive's current one; the default drive stays.
+// 3Bh: the directory becomes its drive's current one; the default drive stays. It is that very
+// directory from now on, not whatever later comes to stand under its name.
 int16_t DosChangeDirectory(const char* path) {
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;
-    if (!where.exists || !IsDirectory(where.hostPath))
+    struct stat st;
+    if (!where.exists || !DirectoryAt(where.hostPath, &st))
         return DOSERR_PATH_NOT_FOUND;
     if (BelowRoot(where).size() > MaxCurrentDirLength)
         return DOSERR_PATH_NOT_FOUND;
-    Dos().currentDir[where.drive] = where.hostNames;
+    MakeCurrent(where.drive, where.hostNames, IdentityOf(st));
     return 0;
+}
+
+// A drive's current directory remembered as that very directory.
+int16_t DosRememberDirectory(BYTE drive, DosSavedDirectory* saved) {
+    *saved = DosSavedDirectory();
+    char directory[64];
+    int16_t error = DosGetCurrentDirectory(drive, directory);
+    if (error == DOSERR_INVALID_DRIVE)
+        return error;
+    char letter = char('A' + DriveOf(drive));
+    std::snprintf(saved->path, sizeof saved->path, "%c:\\%s", letter, directory);
+    // One that has gone already keeps the zero identity, which no directory has.
+    const char here[] = {letter, ':', '.', '\0'};
+    if (error == 0 && DosGetFileIdentity(here, &saved->identity) != 0)
+        saved->identity = DosFileIdentity();
+    return error;
+}
+
+// Makes a remembered directory's drive the default one and the directory its current one
+// again, only as that very directory.
+int16_t DosReturnToDirectory(const DosSavedDirectory* saved) {
+    if (saved->path[0] == '\0')
+        return 0;
+    DosSetDefaultDrive(BYTE(saved->path[0] - 'A'));
+    DirIdentity wanted{true, dev_t(saved->identity.device), ino_t(saved->identity.inode)};
+    ResolvedPath where;
+    int16_t error = ResolveDosPath(saved->path, false, &where);
+    if (where.root.empty())
+        return error;
+    struct stat st;
+    if (error == 0 && where.exists && DirectoryAt(where.hostPath, &st) &&
+        st.st_dev == wanted.device && st.st_ino == wanted.inode) {
+        MakeCurrent(where.drive, where.hostNames, wanted);
+        return 0;
+    }
+    // Gone, or another directory under its name: the drive's current directory is left as one
+    // that has gone, so that no relative name resolves until a directory is made current anew.
+    MakeCurrent(where.drive, error == 0 ? where.hostNames : std::vector<std::string>(), wanted);
+    return DOSERR_PATH_NOT_FOUND;
 }
 
 // 39h: a new directory, named in the case given. 5 when the name exists, 3 when the way is
@@ -103,13 +153,8 @@ int16_t DosRemoveDirectory(const char* path) {
     if (!where.exists || !IsDirectory(where.hostPath))
         return DOSERR_PATH_NOT_FOUND;
     for (int drive = 0; drive < DriveCount; ++drive) {
-        std::string root;
-        if (DriveRoot(drive, &root) != 0)
-            continue;
-        std::vector<std::string> names;
-        std::string text;
-        EffectiveCurrentDirBelow(drive, root, &names, &text);
-        if (JoinHost(root, names) == where.hostPath)
+        std::string current;
+        if (IntactCurrentDir(drive, &current) && current == where.hostPath)
             return DOSERR_CURRENT_DIRECTORY;
     }
     EntryInfo info;

@@ -40,14 +40,9 @@ int16_t Existing(const char* path, ResolvedPath* where, EntryInfo* info) {
 // Whether a directory is, or holds, the current directory of some drive.
 bool HoldsACurrentDirectory(const std::string& hostDir) {
     for (int drive = 0; drive < DriveCount; ++drive) {
-        std::string root;
-        if (DriveRoot(drive, &root) != 0)
-            continue;
-        std::vector<std::string> names;
-        std::string text;
-        EffectiveCurrentDirBelow(drive, root, &names, &text);
-        std::string current = JoinHost(root, names);
-        if (current == hostDir || current.rfind(hostDir + "/", 0) == 0)
+        std::string current;
+        if (IntactCurrentDir(drive, &current) &&
+            (current == hostDir || current.rfind(hostDir + "/", 0) == 0))
             return true;
     }
     return false;
@@ -176,8 +171,17 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath) {
 }
 
 // Two paths name one file when they reach the same device and inode (links followed to files).
+// The current directory's is the one it was made current with: a path resolves to it only while
+// that still stands, so no look at the disk is needed.
 int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity) {
+    HostLook look;
     ResolvedPath where;
+    if (ResolveDosPath(path, false, &where) == 0 && where.isCurrent) {
+        const DirIdentity& current = Dos().currentDirIdentity[size_t(where.drive)];
+        identity->device = uint64_t(current.device);
+        identity->inode = uint64_t(current.inode);
+        return 0;
+    }
     EntryInfo info;
     if (int16_t error = Existing(path, &where, &info))
         return error;

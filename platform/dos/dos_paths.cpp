@@ -57,12 +57,17 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     out->root = root;
 
     std::vector<Piece> pieces;
-    if (*p == '\\') {
+    size_t currentPieces = 0;
+    bool relative = *p != '\\';
+    if (!relative) {
         ++p;
     } else {
+        // A relative name means the current directory itself: when that has gone, it means
+        // nothing, never the directory that happens to stand nearest or under its name now.
         std::vector<std::string> hostNames;
         std::string dosText;
-        EffectiveCurrentDirBelow(drive, root, &hostNames, &dosText);
+        if (!EffectiveCurrentDirBelow(drive, root, &hostNames, &dosText))
+            return DOSERR_PATH_NOT_FOUND;
         size_t at = 0;
         for (const std::string& name : hostNames) {
             size_t end = dosText.find('\\', at);
@@ -71,6 +76,7 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
             pieces.push_back(Piece{true, name, dosText.substr(at, end - at), {}});
             at = end + 1;
         }
+        currentPieces = pieces.size();
     }
 
     // Split the rest at backslashes; one trailing backslash is allowed.
@@ -113,6 +119,8 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
 
     std::string dir = root;
     out->isRoot = pieces.empty();
+    out->isCurrent =
+        relative && pieces.size() == currentPieces && (pieces.empty() || pieces.back().host);
     out->exists = true;
     out->dosPath = std::string(1, char('A' + drive)) + ":\\";
     for (size_t i = 0; i < pieces.size(); ++i) {

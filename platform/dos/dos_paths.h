@@ -19,6 +19,7 @@ struct ResolvedPath {
     std::string hostParent;             // host directory holding the last name
     std::string dosPath;                // "C:\DIR\NAME.EXT" as DOS sees it
     bool isRoot = false;                // the path names the drive's root
+    bool isCurrent = false;             // the path names its drive's current directory itself
     bool exists = false;                // the last name is an entry of its directory
     bool lastWild = false;              // the last name holds wildcards (nothing looked up)
     Fcb lastFcb{};                      // the last name as DOS sees it, or the pattern
@@ -29,7 +30,8 @@ struct ResolvedPath {
 };
 
 // Resolves a DOS path (OEM). Errors: 15 bad drive, 21 drive not ready, 3 a directory on the way
-// missing or not a directory, a bad name, a path too long; 5 a directory that cannot be read.
+// missing or not a directory, a bad name, a path too long, or a relative path on a drive whose
+// current directory has gone; 5 a directory that cannot be read.
 // A missing last name is no error: `exists` says.
 int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out);
 

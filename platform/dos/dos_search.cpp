@@ -4,12 +4,16 @@
 // have no second match takes no slot, a slot is freed when its search ends, and when the table
 // is full the search used longest ago gives its slot up (its next call then reports the end).
 // Each search walks the view it started on; an entry that has gone since is passed over, and
-// one made since is not seen, so no entry that remains is skipped or repeated. The facts of the
+// one made since is not seen, so no entry that remains is skipped or repeated. An entry whose
+// facts cannot be read for any other reason (no search permission in its directory, a failing
+// disk) ends the search with that error: it is never passed over as if it were not there, so a
+// walk never reports a directory whole that it could not read whole. The facts of the
 // entries (attributes, size, time) are read a batch ahead while the directory stays unchanged.
 #include "dos/dos_search.h"
 
 #include "dos/dir_view.h"
 #include "dos/dir_watch.h"
+#include "dos/dos_errors.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -82,6 +87,7 @@ struct Search {
     // Facts of the entries ahead, read at once (see Ahead below).
     struct Facts {
         bool present = false;
+        int error = 0; // why not, when not present
         EntryInfo info;
     };
     std::vector<Facts> ahead;
@@ -207,24 +213,33 @@ void ReadAhead(Search& s, size_t place, bool stale) {
             const ViewEntry& entry = view[place + i];
             if (!MatchFcb(s.pattern, entry.fcb))
                 continue;
-            int error = 0;
             s.ahead[i].present =
-                ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &s.ahead[i].info, &error);
+                ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &s.ahead[i].info, &s.ahead[i].error);
         }
     });
 }
 
-// The candidate at `index` when it qualifies: fills the record and says yes.
-bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
+// Facts that could not be read: an entry gone since the search began is passed over (0); any
+// other reason is the search's error, never taken for an entry that is not there.
+int16_t Unreadable(int error) {
+    return error == ENOENT ? 0 : ErrorFromErrno(error, true);
+}
+
+// The candidate at `index` when it qualifies: fills the record and says yes. No, with *error 0
+// to pass it over, or the DOS error of an entry whose facts cannot be read.
+bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record, int16_t* error) {
+    *error = 0;
     if (index < 2) {
         if (s.root || !MatchFcb(s.pattern, index == 0 ? DotFcb : DotDotFcb) ||
             !(s.mask & DOS_ATTR_DIRECTORY))
             return false;
         std::string dir = index == 0 ? s.hostDir : s.hostDir + "/..";
         EntryInfo info;
-        int error = 0;
-        if (!ReadEntryInfo(dir, "", &info, &error))
+        int why = 0;
+        if (!ReadEntryInfo(dir, "", &info, &why)) {
+            *error = Unreadable(why);
             return false;
+        }
         Fill(record, drive, DOS_ATTR_DIRECTORY, info.modified, 0, index == 0 ? "." : "..", s.mask);
         return true;
     }
@@ -233,6 +248,7 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
         return false;
     EntryInfo info;
     bool present;
+    int why = 0;
     if (s.dir.get() >= 0) {
         size_t place = index - 2;
         bool inRange = place >= s.aheadBegin && place < s.aheadBegin + s.ahead.size();
@@ -241,6 +257,7 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
             ReadAhead(s, place, inRange || s.ahead.empty());
         const Search::Facts& facts = s.ahead[place - s.aheadBegin];
         present = facts.present;
+        why = facts.error;
         info = facts.info;
         // Read while nothing was forgotten in the directory, so as good as a look of its own:
         // the next questions about this file (a command's check before it deletes or copies
@@ -249,11 +266,12 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
             FactsForgotten(s.hostDir) == s.aheadForgotten)
             KeepFacts(s.hostDir, entry.host, info);
     } else {
-        int error = 0;
-        present = ReadEntryInfo(JoinHost(s.hostDir, entry.host), entry.host, &info, &error);
+        present = ReadEntryInfo(JoinHost(s.hostDir, entry.host), entry.host, &info, &why);
     }
-    if (!present)
-        return false; // gone since the search began
+    if (!present) {
+        *error = Unreadable(why);
+        return false;
+    }
     if (!Selected(info.attr, s.mask))
         return false;
     char name[13];
@@ -261,14 +279,20 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record) {
     return true;
 }
 
-// Runs a search on from its next candidate. True when an entry was found; the search's slot is
-// given up when nothing can follow.
-bool Advance(Search& s, int slot, int drive, DosFindRecord* record) {
+// Runs a search on from its next candidate: 0 when an entry was found, 18 at the end, or the
+// error of an entry that cannot be read, which ends the search. The search's slot is given up
+// when nothing can follow.
+int16_t Advance(Search& s, int slot, int drive, DosFindRecord* record) {
     size_t end = 2 + s.view->size();
     while (s.next < end) {
         size_t index = s.next++;
-        if (!Candidate(s, index, drive, record))
-            continue;
+        int16_t error = 0;
+        if (!Candidate(s, index, drive, record, &error)) {
+            if (error == 0)
+                continue;
+            s = Search();
+            return error;
+        }
         if (s.next >= end) {
             s = Search();
         } else {
@@ -276,10 +300,10 @@ bool Advance(Search& s, int slot, int drive, DosFindRecord* record) {
             record->reserved[ReservedSlot] = BYTE(slot);
             record->reserved[ReservedSlot + 1] = BYTE(slot >> 8);
         }
-        return true;
+        return 0;
     }
     s = Search();
-    return false;
+    return DOSERR_NO_MORE_FILES;
 }
 
 int TakeSlot() {
@@ -366,7 +390,7 @@ int16_t DosFindFirst(const char* pattern, WORD attributes) {
         int error = 0;
         search.view = GetDirView(where.hostParent, search.root, &error);
         if (!search.view)
-            return DOSERR_PATH_NOT_FOUND;
+            return error == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
     }
     if (!where.lastWild) {
         // One name can match once: no state to keep.
@@ -374,7 +398,10 @@ int16_t DosFindFirst(const char* pattern, WORD attributes) {
         if (place < 0)
             return DOSERR_NO_MORE_FILES;
         size_t index = 2 + size_t(place);
-        return Candidate(search, index, where.drive, record) ? 0 : DOSERR_NO_MORE_FILES;
+        int16_t error = 0;
+        if (Candidate(search, index, where.drive, record, &error))
+            return 0;
+        return error ? error : DOSERR_NO_MORE_FILES;
     }
     search.dir = DirFd(open(where.hostParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     Table& table = Searches();
@@ -385,7 +412,7 @@ int16_t DosFindFirst(const char* pattern, WORD attributes) {
     if (table.nextNumber == 0)
         table.nextNumber = 1;
     s.lastUse = ++table.clock;
-    return Advance(s, slot, where.drive, record) ? 0 : DOSERR_NO_MORE_FILES;
+    return Advance(s, slot, where.drive, record);
 }
 
 // 4Fh: the next entry of the search in the transfer area.
@@ -402,10 +429,10 @@ int16_t DosFindNext() {
     Search& s = table.slots[slot];
     s.lastUse = ++table.clock;
     int drive = record->reserved[ReservedDrive] - 1;
-    if (Advance(s, int(slot), drive, record))
-        return 0;
-    Put32(record->reserved + ReservedSearch, 0);
-    return DOSERR_NO_MORE_FILES;
+    int16_t result = Advance(s, int(slot), drive, record);
+    if (result != 0)
+        Put32(record->reserved + ReservedSearch, 0);
+    return result;
 }
 
 // The whole size of the entry last found into a record.

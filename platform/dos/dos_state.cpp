@@ -146,6 +146,11 @@ std::unique_ptr<State> SetUp() {
                 state->currentDir[i] = names;
             }
         }
+        // The start directory is the working directory itself, not whatever comes to bear its
+        // name; the roots of the other drives are known at their first look.
+        struct stat st;
+        if (found && stat(cwd, &st) == 0)
+            state->currentDirIdentity[size_t(state->defaultDrive)] = IdentityOf(st);
     }
     if (state->defaultDrive < 0) {
         state->defaultDrive = 2;
@@ -188,8 +193,20 @@ void DoubtDriveRoots(const std::string& hostDir) {
         return;
     std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
     for (Drive& d : current->drives)
-        if (hostDir.empty() || d.root == hostDir || d.root.compare(0, prefix.size(), prefix) == 0)
+        if (hostDir.empty() || d.root == hostDir || d.root.compare(0, prefix.size(), prefix) == 0) {
             d.verified = false;
+            ++d.doubts;
+        }
+}
+
+DirIdentity IdentityOf(const struct stat& st) {
+    return DirIdentity{true, st.st_dev, st.st_ino};
+}
+
+void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity) {
+    State& state = Dos();
+    state.currentDir[size_t(drive)] = std::move(hostNames);
+    state.currentDirIdentity[size_t(drive)] = identity;
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
@@ -205,25 +222,41 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& na
     return path;
 }
 
-void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText) {
+bool EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText) {
     hostNames->clear();
     dosText->clear();
     std::string root;
     if (DriveRoot(drive, &root) != 0)
-        return;
-    EffectiveCurrentDirBelow(drive, root, hostNames, dosText);
+        return true;
+    return EffectiveCurrentDirBelow(drive, root, hostNames, dosText);
+}
+
+bool IntactCurrentDir(int drive, std::string* hostDir) {
+    std::string root;
+    if (DriveRoot(drive, &root) != 0)
+        return false;
+    std::vector<std::string> names;
+    std::string text;
+    if (!EffectiveCurrentDirBelow(drive, root, &names, &text))
+        return false;
+    *hostDir = JoinHost(root, names);
+    return true;
 }
 
 namespace {
 
 // The last effective current directory worked out for each drive, with the directories whose
-// views it came from; it holds while none of them has changed.
+// views it came from; it holds while none of them has changed, the directory made current is
+// the same, and no word came that the root went.
 struct CurrentDirMemo {
     bool valid = false;
     std::string root;
     std::vector<std::string> set;
+    DirIdentity identity;
+    uint64_t doubts = 0;
     std::vector<std::string> hostNames;
     std::string dosText;
+    bool intact = false;
     std::vector<std::string> consulted;
     uint64_t epoch = 0;
 };
@@ -233,9 +266,14 @@ std::array<CurrentDirMemo, DriveCount>& Memos() {
     return memos;
 }
 
+bool SameIdentity(const DirIdentity& a, const DirIdentity& b) {
+    return a.known == b.known && a.device == b.device && a.inode == b.inode;
+}
+
 bool MemoHolds(const CurrentDirMemo& memo, const std::string& root,
-               const std::vector<std::string>& set) {
-    if (!memo.valid || memo.root != root || memo.set != set)
+               const std::vector<std::string>& set, const DirIdentity& identity, uint64_t doubts) {
+    if (!memo.valid || memo.root != root || memo.set != set ||
+        !SameIdentity(memo.identity, identity) || memo.doubts != doubts)
         return false;
     if (ChangeEpoch() == memo.epoch)
         return true;
@@ -245,17 +283,30 @@ bool MemoHolds(const CurrentDirMemo& memo, const std::string& root,
     return true;
 }
 
+// Whether the directory at `hostDir` is the one of that identity; one not known yet is taken.
+bool StillItself(const std::string& hostDir, DirIdentity* identity) {
+    struct stat st;
+    if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (!identity->known)
+        *identity = IdentityOf(st);
+    return identity->device == st.st_dev && identity->inode == st.st_ino;
+}
+
 } // namespace
 
-void EffectiveCurrentDirBelow(int drive, const std::string& root,
+bool EffectiveCurrentDirBelow(int drive, const std::string& root,
                               std::vector<std::string>* hostNames, std::string* dosText) {
-    const std::vector<std::string>& set = Dos().currentDir[drive];
+    State& state = Dos();
+    const std::vector<std::string>& set = state.currentDir[size_t(drive)];
+    DirIdentity& identity = state.currentDirIdentity[size_t(drive)];
     CurrentDirMemo& memo = Memos()[size_t(drive)];
     CatchUpWithHost();
-    if (MemoHolds(memo, root, set)) {
+    const Drive& d = state.drives[size_t(drive)];
+    if (MemoHolds(memo, root, set, identity, d.doubts)) {
         *hostNames = memo.hostNames;
         *dosText = memo.dosText;
-        return;
+        return memo.intact;
     }
     hostNames->clear();
     dosText->clear();
@@ -287,15 +338,23 @@ void EffectiveCurrentDirBelow(int drive, const std::string& root,
         hostNames->push_back(name);
         dir = next;
     }
+    // A directory that left its place leaves word in its parent's view (consulted above); a
+    // root, in the drive's doubts while the drive is watched.
+    bool intact = hostNames->size() == set.size() && StillItself(dir, &identity);
+    keep = keep && (!set.empty() || d.verified);
     memo.valid = keep;
     if (keep) {
         memo.root = root;
         memo.set = set;
+        memo.identity = identity;
+        memo.doubts = d.doubts;
         memo.hostNames = *hostNames;
         memo.dosText = *dosText;
+        memo.intact = intact;
         memo.consulted = std::move(consulted);
         memo.epoch = ChangeEpoch();
     }
+    return intact;
 }
 
 } // namespace dos

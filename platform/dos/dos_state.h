@@ -7,6 +7,8 @@
 
 #include <array>
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace dos {
@@ -18,14 +20,26 @@ struct Drive {
     std::string link;      // the entry in dosdevices/
     std::string root;      // the canonical host directory; empty while the drive is not ready
     bool verified = false; // the root and its ancestors are watched and nothing has happened
+    uint64_t doubts = 0;   // how often word came that the root or a directory above it went
+};
+
+// A directory known by its device and inode, so that another one put under its name is told
+// from it. Not known: taken at the first look.
+struct DirIdentity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 struct State {
     std::string home;
     std::array<Drive, DriveCount> drives;
     int defaultDrive = 2; // 0 = A
-    // Host names of the directories below the root, per drive.
+    // Host names of the directories below the root, per drive, and the identity of the
+    // directory they led to when it was made current: a relative name resolves there only while
+    // they still lead to that very directory.
     std::array<std::vector<std::string>, DriveCount> currentDir;
+    std::array<DirIdentity, DriveCount> currentDirIdentity;
     DosFindRecord defaultTransferArea{};
     DosFindRecord* transferArea = &defaultTransferArea;
     UINT errorMode = 0;
@@ -46,11 +60,19 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& na
 std::string JoinHost(const std::string& dir, const std::string& name);
 
 // A drive's current directory as it stands now: the nearest existing ancestor of the one set,
-// as host names and as DOS text without drive and leading backslash.
-void EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText);
+// as host names and as DOS text without drive and leading backslash. True while it is still the
+// very directory that was made current; false when that has gone (removed, renamed, or replaced
+// by another directory of its name), and then no name may be resolved against it. A drive that
+// is not ready answers its root, and true.
+bool EffectiveCurrentDir(int drive, std::vector<std::string>* hostNames, std::string* dosText);
 // The same below a root that DriveRoot has just given, so that it is not checked twice.
-void EffectiveCurrentDirBelow(int drive, const std::string& root,
+bool EffectiveCurrentDirBelow(int drive, const std::string& root,
                               std::vector<std::string>* hostNames, std::string* dosText);
+// The host directory of a drive's current directory, while it is still the one made current.
+bool IntactCurrentDir(int drive, std::string* hostDir);
+// Names below a drive's root become its current directory, as the directory of that identity.
+void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity);
+DirIdentity IdentityOf(const struct stat& st);
 
 // The longest text a current directory may have (the 64-byte buffer of 47h, less the null).
 constexpr size_t MaxCurrentDirLength = 63;

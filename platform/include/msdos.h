@@ -55,9 +55,12 @@ BYTE DosGetDefaultDrive();
 // 0Eh: make a drive (0 = A) the default; returns the number of drive letters (26).
 BYTE DosSetDefaultDrive(BYTE drive);
 // 47h: the current directory of a drive (1 = A, 0 = default) without drive letter and without
-// its leading backslash, into a 64-byte buffer. 15 for an invalid drive.
+// its leading backslash, into a 64-byte buffer. 15 for an invalid drive; 3 when the directory
+// has gone since it was made current (removed, renamed, or replaced by another directory of its
+// name), with the nearest directory on its way that is still there in the buffer. While it is
+// gone every service given a relative name on that drive fails with 3.
 int16_t DosGetCurrentDirectory(BYTE drive, char* buffer);
-// 3Bh, 39h, 3Ah.
+// 3Bh, 39h, 3Ah. A directory made current is that very directory until another is made current.
 int16_t DosChangeDirectory(const char* path);
 int16_t DosMakeDirectory(const char* path);
 int16_t DosRemoveDirectory(const char* path);
@@ -68,9 +71,11 @@ DosFindRecord* DosGetTransferArea();
 // 4Eh: first entry matching a pattern (wildcards in the last component only) with the given
 // attribute mask; normal files always qualify, hidden/system/directory entries only when their
 // bit is in the mask; 0x08 alone finds the volume label. 18 when nothing matches in an existing
-// directory, 3 when the directory does not exist.
+// directory, 3 when the directory does not exist, 5 (or another error) for an entry or directory
+// that cannot be read, which ends the search.
 int16_t DosFindFirst(const char* pattern, WORD attributes);
-// 4Fh: the next entry of the search held in the transfer area; 18 at the end.
+// 4Fh: the next entry of the search held in the transfer area; 18 at the end, or the error of an
+// entry that cannot be read.
 int16_t DosFindNext();
 // The whole size of the entry last found into this record (find records hold 32 bits of it).
 uint64_t DosFoundSize(const DosFindRecord* record);
@@ -127,6 +132,18 @@ struct DosFileIdentity {
     uint64_t inode = 0;
 };
 int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity);
+
+// A drive's current directory (1 = A, 0 = default) remembered as that very directory, and made
+// current again only as it, its drive becoming the default one: for leaving the current drive
+// and directory as they were found. Returning to one whose name now leads to another directory,
+// or nowhere, leaves the drive's current directory gone (3), never that other directory.
+// Remembering gives 3 for one that has gone already, and returning to that leaves it gone.
+struct DosSavedDirectory {
+    char path[80] = "";         // "C:\DOS\BIN" (OEM); empty: nothing to return to
+    DosFileIdentity identity{}; // zero for one that had gone
+};
+int16_t DosRememberDirectory(BYTE drive, DosSavedDirectory* saved);
+int16_t DosReturnToDirectory(const DosSavedDirectory* saved);
 
 // The critical-error mode: 1 lets requests that meet a hardware error fail at once.
 UINT DosSetErrorMode(UINT mode);

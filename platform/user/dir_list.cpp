@@ -46,9 +46,11 @@ bool Wildcard(const std::string& text) {
     return text.find_first_of("*?") != std::string::npos;
 }
 
+// A drive whose current directory has gone is there all the same.
 bool DriveExists(int drive) {
     char buffer[64];
-    return drive >= 0 && drive < 26 && DosGetCurrentDirectory(BYTE(drive + 1), buffer) == 0;
+    return drive >= 0 && drive < 26 &&
+           DosGetCurrentDirectory(BYTE(drive + 1), buffer) != DOSERR_INVALID_DRIVE;
 }
 
 int DriveIndex(char letter) {
@@ -279,10 +281,10 @@ int16_t ListDirectory(LPCSTR spec, UINT flags, const std::function<void(const ch
 } // namespace user
 
 // Fills a list box with what the path spec selects (see ListDirectory for the flags) and makes
-// the pattern's drive and directory current, as the classic helper does. The pattern is left holding
-// the bare mask; the static control, when named, shows the current path in lower case, cut to
-// its width with "..." in place of middle directories. FALSE when the pattern's drive or directory
-// does not exist (the list is then left alone).
+// the pattern's drive and directory current, as the classic helper does. The pattern is left
+// holding the bare mask; the static control, when named, shows the current path in lower case, cut
+// to its width with "..." in place of middle directories. FALSE when the pattern's drive or
+// directory does not exist (the list is then left alone).
 int16_t DlgDirList(HWND dialog, LPSTR pathSpec, int16_t listBoxId, int16_t staticPathId,
                    UINT fileType) {
     return user::DirList(dialog, pathSpec, listBoxId, staticPathId, fileType,

@@ -76,8 +76,13 @@ uint8_t CopyTreeVisit(SearchRec* entry, intptr_t data) {
     // 3.
     if (std::strcmp(entry->Name, ".") == 0 || std::strcmp(entry->Name, "..") == 0)
         return 1;
-    // 4.
-    GetCurrentDir(current);
+    // 4. The walk hands on no entry of a directory that has gone; one that goes just now stops
+    // the copy all the same, rather than lead it to a wrong target.
+    if (!GetCurrentDir(current)) {
+        ErrorCode = DOSERR_PATH_NOT_FOUND;
+        ShowError(StatusBox, entry->Name);
+        return 0;
+    }
     // 5.
     bool fits = BuildTarget(target, context, current, entry->Name);
     if (entry->Attr & 0x10) {
@@ -148,6 +153,13 @@ void CopyDirectory(HWND window) {
     // refused before anything is made.
     if (WithinTree(context.DestRoot, source)) {
         ErrorCode = 6000;
+        ShowError(window, source);
+        return;
+    }
+    // The selected directory must still be there: a walk of one that has gone walks nothing, and
+    // would be reported as a whole copy.
+    if (EXISTS(source, &ErrorCode) != 1) {
+        ErrorCode = DOSERR_PATH_NOT_FOUND;
         ShowError(window, source);
         return;
     }

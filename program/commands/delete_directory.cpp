@@ -86,10 +86,15 @@ void DeleteDirectory(HWND window) {
     std::strcpy(text, "Deleting directory ");
     std::strcat(text, full);
     SetStatusText(StatusBox, 0, text);
-    // 6.
+    // 6. The walk is given the directory's contents, not its bare name: a name that is no longer
+    // a directory would be walked as a pattern through the whole source tree, and every entry of
+    // that name in it deleted.
+    char contents[20];
+    std::strcpy(contents, name);
+    TACKON(contents, "*.*");
     EnumCallback visit = reinterpret_cast<EnumCallback>(
         MakeProcInstance(reinterpret_cast<FARPROC>(&DeleteTreeVisit), ProgramInstance));
-    ErrorCode = ENUMFILES(name, 0x37, 1, 0, visit, intptr_t(uint16_t(window)));
+    ErrorCode = ENUMFILES(contents, 0x37, 1, 0, visit, intptr_t(uint16_t(window)));
     FreeProcInstance(reinterpret_cast<FARPROC>(visit));
     // 7.
     if (ErrorCode == 0)

@@ -27,7 +27,8 @@ char* LowerLetters(char* text) {
 
 bool FullPathOf(char* path, size_t size, const char* name) {
     char current[80];
-    GetCurrentDir(current);
+    if (!GetCurrentDir(current))
+        return false;
     size_t length = std::strlen(current);
     bool needsSeparator = length > 0 && current[length - 1] != '\\';
     if (length + (needsSeparator ? 1 : 0) + std::strlen(name) >= size)

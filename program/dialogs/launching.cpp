@@ -5,6 +5,7 @@
 #include "shell.h"
 
 #include "kernel.h"
+#include "msdos.h"
 #include "user.h"
 
 #include <cstring>
@@ -15,7 +16,7 @@ uint8_t OpenByAssociation(const char* name, int16_t show) {
     char extension[5];
     char association[256];
     char commandLine[256];
-    char savedDir[80];
+    DosSavedDirectory savedDir;
 
     // 1.
     uint8_t result = 0;
@@ -46,8 +47,9 @@ uint8_t OpenByAssociation(const char* name, int16_t show) {
     } else {
         std::strcpy(commandLine, association);
     }
-    // 6.
-    GetCurrentDir(savedDir);
+    // 6. Remembered as that very directory: the program may run a long while, and a directory
+    // that comes to stand under its name meanwhile must not become current in its place.
+    DosRememberDirectory(0, &savedDir);
     // 7.
     STRIPDIR(directory);
     SetCurrentDir(directory);
@@ -56,14 +58,12 @@ uint8_t OpenByAssociation(const char* name, int16_t show) {
         HCURSOR previous = SetCursor(LoadCursor(HINSTANCE(), IDC_WAIT));
         UINT r = WinExec(commandLine, UINT(show));
         SetCursor(previous);
-        // An answer of 2 has always counted as started for an association.
-        if (r == 2)
-            r = 33;
+        // A program that is not there has started nothing, whatever the association says.
         if (r > 32)
             result = 1;
     }
     // 9.
-    SetCurrentDir(savedDir);
+    DosReturnToDirectory(&savedDir);
     // 10.
     return result;
 }

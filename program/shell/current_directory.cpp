@@ -15,11 +15,14 @@ char* GetCurrentDir(char* buffer) {
     buffer[1] = ':';
     buffer[2] = '\\';
     buffer[3] = '\0';
-    if (DosGetCurrentDirectory(0, oem) == 0) {
+    // A directory that has gone is told as the nearest one on its way, to move on from; no path
+    // may be built on it.
+    int16_t error = DosGetCurrentDirectory(0, oem);
+    if (error == 0 || error == DOSERR_PATH_NOT_FOUND) {
         oem[63] = '\0';
         OemToAnsi(oem, buffer + 3);
     }
-    return buffer;
+    return error == 0 ? buffer : nullptr;
 }
 
 void SetCurrentDir(const char* path) {

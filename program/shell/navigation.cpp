@@ -58,10 +58,21 @@ void RefreshSource(HWND mainWindow) {
     if (!DRIVEVALID(source[0]))
         GetCurrentDir(source);
     // 2. The source becomes current, or gives way to the current directory of whatever drive is
-    // current after the attempt.
+    // current after the attempt. A current directory that has gone gives way in turn to the
+    // nearest directory on its way that is still there (else the root), made current: the lists
+    // are read from the current directory, and nothing is read from one that has gone.
     SetCurrentDir(source);
-    if (ErrorCode != 0)
-        GetCurrentDir(source);
+    if (ErrorCode != 0) {
+        int16_t outcome = ErrorCode;
+        if (!GetCurrentDir(source)) {
+            SetCurrentDir(source);
+            if (ErrorCode != 0) {
+                source[ROOT_LENGTH] = '\0';
+                SetCurrentDir(source);
+            }
+        }
+        ErrorCode = outcome;
+    }
     // 3. Root and Parent only below a root; the focus never stays on a disabled button.
     HWND rootButton = GetDlgItem(mainWindow, IDC_ROOT);
     HWND parentButton = GetDlgItem(mainWindow, IDC_PARENT);

@@ -45,9 +45,10 @@ void ShowProgressBox(uint8_t show);
 void ShowSelectionTotals(HWND mainWindow);
 
 // current_directory.cpp: the current drive and directory. GetCurrentDir gives X:\PATH (X:\ for
-// a root) into 80 bytes; SetCurrentDir makes a path current, its drive first (a drive that does
-// not become current is error 15), leaving the outcome in ErrorCode; the empty text changes
-// nothing and succeeds.
+// a root) into 80 bytes and returns it; null when the current directory has gone (removed,
+// renamed, replaced), with the nearest directory on its way that is still there in the buffer.
+// SetCurrentDir makes a path current, its drive first (a drive that does not become current is
+// error 15), leaving the outcome in ErrorCode; the empty text changes nothing and succeeds.
 char* GetCurrentDir(char* buffer);
 void SetCurrentDir(const char* path);
 

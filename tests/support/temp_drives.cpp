@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -145,4 +149,31 @@ std::string TempDrives::read(char drive, const std::string& relative) const {
     if (!found)
         throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
     return content;
+}
+
+std::map<std::string, std::string> TempDrives::tree(char drive) const {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    std::string top = root(drive);
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        struct stat st;
+        if (lstat(entry.path().c_str(), &st) != 0)
+            continue;
+        std::ostringstream facts;
+        facts << std::oct << (st.st_mode & 07777) << std::dec;
+        char record[64] = "";
+        ssize_t length = lgetxattr(entry.path().c_str(), "user.DOSATTRIB", record, sizeof record);
+        if (length > 0)
+            facts << " attrib " << std::string(record, size_t(length));
+        if (S_ISDIR(st.st_mode)) {
+            facts << " dir";
+        } else if (S_ISLNK(st.st_mode)) {
+            facts << " link " << fs::read_symlink(entry.path()).string();
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            facts << " file " << in.rdbuf();
+        }
+        entries[fs::relative(entry.path(), top).string()] = facts.str();
+    }
+    return entries;
 }

@@ -4,6 +4,7 @@
 // restored, when the object goes.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class TempDrives {
     // Writes a host file below a drive's root, making its parent directories.
     void write(char drive, const std::string& relative, std::string_view content);
     std::string read(char drive, const std::string& relative) const;
+    // Every entry below a drive's root, by its path from the root: its kind, permission bits,
+    // DOS attribute record and content (a link's target), so that a test sees any change.
+    std::map<std::string, std::string> tree(char drive) const;
 
   private:
     std::string base_;

@@ -4,14 +4,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kernel.h"
 #include "msdos.h"
+#include "platformhooks.h"
 #include "qorvutls.h"
+#include "support/other_process.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -203,19 +210,137 @@ TEST_F(EnumFilesTest, ASubdirectoryThatCannotBeEnteredEndsTheWalkWith3) {
     EXPECT_EQ("C:\\", CurrentDirectory());
 }
 
-TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWith3) {
+// A directory that cannot be listed or entered, or whose entries cannot be read, ends the walk
+// with the host's refusal, never as a walk that ran to its end with that directory left out.
+// Permission bits do not bite as root, so the walk runs in a child that drops to nobody.
+TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWithTheRefusal) {
     drives.write('c', "t/sub/zzz/deep.txt", "");
-    ASSERT_EQ(0, chmod(drives.host('c', "t/sub").c_str(), 0));
-    bool refused = DosChangeDirectory("C:\\T\\SUB") != 0;
-    DosChangeDirectory("C:\\");
-    if (!refused) {
+    struct Case {
+        mode_t mode;
+        const char* what;
+    } cases[] = {
+        {0, "neither listed nor searched"},
+        {0644, "listed, its entries not readable"},
+        {0311, "searched, not listed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, chmod(drives.host('c', "t/sub").c_str(), c.mode));
+        Unprivileged child = AsNobody(std::filesystem::path(drives.home()).parent_path(), [] {
+            Seen seen;
+            int16_t result =
+                ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen));
+            bool inside =
+                std::find(seen.names.begin(), seen.names.end(), "C.TXT") != seen.names.end();
+            bool restored = CurrentDirectory() == "C:\\";
+            return inside || !restored ? 100 : result;
+        });
         chmod(drives.host('c', "t/sub").c_str(), 0755);
-        GTEST_SKIP() << "the disk enters a directory without permissions here (running as root)";
+        if (!child.ran) {
+            GTEST_SKIP() << child.why;
+        }
+        EXPECT_EQ(DOSERR_ACCESS_DENIED, child.status) << "100: an entry inside was reported";
     }
-    Seen seen;
-    EXPECT_EQ(3, ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen)));
-    EXPECT_EQ((Names{".", "..", "A.TXT", "B.DOC", "SUB"}), seen.names);
-    chmod(drives.host('c', "t/sub").c_str(), 0755);
+}
+
+// A walk whose directories another program moves while it runs. Each file is deleted when it is
+// reported; after the trigger's own deletion the other program does its work.
+struct Moving {
+    const char* trigger;
+    std::function<void()> meanwhile;
+    std::vector<std::string> reported;
+};
+
+uint8_t DeleteFilesAndMove(SearchRec* entry, intptr_t data) {
+    Moving* moving = reinterpret_cast<Moving*>(data);
+    if ((entry->Attr & DOS_ATTR_DIRECTORY) != 0) {
+        return 1;
+    }
+    moving->reported.push_back(entry->Name);
+    if (DELETEFILE(entry->Name) != 0) {
+        return 0;
+    }
+    if (std::strcmp(entry->Name, moving->trigger) == 0) {
+        InAnotherProcess([&] {
+            moving->meanwhile();
+            return 0;
+        });
+    }
+    return 1;
+}
+
+TEST_F(EnumFilesTest, ADirectoryThatGoesUnderTheWalkStopsItAndNothingElseIsTouched) {
+    namespace fs = std::filesystem;
+    std::string t = drives.host('c', "t");
+    // Whatever stands next to the walk, or comes to stand in its place, holds the same names.
+    auto impostor = [&](const std::string& dir) {
+        fs::create_directories(dir + "/sub");
+        for (const char* name : {"a.txt", "d.txt", "z1.txt", "z2.txt", "sub/d.txt"}) {
+            std::ofstream(dir + "/" + name) << "not walked";
+        }
+    };
+    struct Case {
+        const char* what;
+        const char* trigger;
+        std::function<void()> meanwhile;
+        int planted; // the files that it puts in the walk's place
+    };
+    const Case cases[] = {
+        {"the subdirectory is renamed away", "C.TXT", [&] { fs::rename(t + "/sub", t + "/gone"); },
+         0},
+        {"the start directory is renamed away", "C.TXT", [&] { fs::rename(t, t + ".gone"); }, 0},
+        {"the start directory is replaced", "C.TXT",
+         [&] {
+             fs::rename(t, t + ".old");
+             impostor(t);
+         },
+         5},
+        {"the way back up leads into another directory", "D.TXT",
+         [&] {
+             fs::rename(t, t + ".old");
+             impostor(t);
+             fs::remove_all(t + "/sub");
+             fs::rename(t + ".old/sub", t + "/sub");
+         },
+         4},
+    };
+    // How many files below the root hold this content.
+    auto count = [&](const char* content) {
+        std::string ending = std::string(" file ") + content;
+        std::map<std::string, std::string> tree = drives.tree('c');
+        return std::count_if(tree.begin(), tree.end(), [&](const auto& entry) {
+            return entry.second.size() >= ending.size() &&
+                   entry.second.compare(entry.second.size() - ending.size(), ending.size(),
+                                        ending) == 0;
+        });
+    };
+    for (const Case& c : cases) {
+        for (uint8_t before : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (before ? ", top-down" : ", bottom-up"));
+            for (const char* old : {"t", "t.gone", "t.old"}) {
+                fs::remove_all(drives.host('c', old));
+            }
+            const char* walked[] = {"t/a.txt",  "t/b.doc",     "t/sub/c.txt",
+                                    "t/z1.txt", "t/sub/d.txt", "t/z2.txt"};
+            for (const char* name : walked) {
+                drives.write('c', name, "walked");
+            }
+            // The root holds the same names, for a walk that would go on one level up.
+            impostor(drives.root('c'));
+            Moving moving{c.trigger, c.meanwhile, {}};
+            EXPECT_EQ(3, ENUMFILES("C:\\T", 0x37, 1, before, DeleteFilesAndMove,
+                                   reinterpret_cast<intptr_t>(&moving)));
+            ASSERT_FALSE(moving.reported.empty());
+            EXPECT_EQ(moving.reported.back(), c.trigger) << "nothing is reported after it";
+            EXPECT_EQ("C:\\", CurrentDirectory());
+            // Whatever the walk had not reached is there, and so is all that it never saw.
+            EXPECT_EQ(count("walked"), ptrdiff_t(std::size(walked) - moving.reported.size()));
+            EXPECT_EQ(count("not walked"), 5 + c.planted);
+            fs::remove_all(drives.root('c'));
+            fs::create_directory(drives.root('c'));
+            PlatformReset();
+        }
+    }
 }
 
 TEST_F(EnumFilesTest, ADirectoryBeyondThePathLimitEndsTheWalkWith3) {

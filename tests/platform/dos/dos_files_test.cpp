@@ -25,6 +25,15 @@ std::string CurrentDirectory(BYTE drive) {
     return buffer;
 }
 
+// What 47h tells of a current directory that has gone: 3, and the nearest directory on its way.
+std::string GoneDirectory(BYTE drive) {
+    char buffer[64];
+    std::memset(buffer, 0xCC, sizeof buffer);
+    if (int16_t error = DosGetCurrentDirectory(drive, buffer); error != DOSERR_PATH_NOT_FOUND)
+        return "error " + std::to_string(error);
+    return buffer;
+}
+
 } // namespace
 
 TEST(DosErrors, EachServiceGivesTheSystemsNumbers) {
@@ -152,16 +161,17 @@ TEST(DosDirectories, MakeChangeRemoveAndTheCurrentDirectoryOfEachDrive) {
     EXPECT_EQ(DosRemoveDirectory("C:\\WORK\\SUB"), 0);
     EXPECT_FALSE(HostExists(drives.host('c', "work/SUB")));
 
-    // A vanished current directory reads as its nearest existing ancestor.
+    // A vanished current directory is told as its nearest existing ancestor, but with 3: no
+    // relative name resolves there.
     ASSERT_EQ(DosMakeDirectory("C:\\A"), 0);
     ASSERT_EQ(DosMakeDirectory("C:\\A\\B"), 0);
     ASSERT_EQ(DosChangeDirectory("C:\\A\\B"), 0);
     ASSERT_EQ(rmdir(drives.host('c', "A/B").c_str()), 0);
-    EXPECT_EQ(CurrentDirectory(3), "A");
+    EXPECT_EQ(GoneDirectory(3), "A");
     WORD handle;
-    ASSERT_EQ(DosCreateFile("C:new.txt", 0, &handle), 0);
-    DosCloseFile(handle);
-    EXPECT_TRUE(HostExists(drives.host('c', "A/new.txt"))) << "relative names follow it";
+    EXPECT_EQ(DosCreateFile("C:new.txt", 0, &handle), 3);
+    EXPECT_FALSE(HostExists(drives.host('c', "A/new.txt"))) << "relative names never follow it";
+    ASSERT_EQ(DosChangeDirectory("C:\\A"), 0);
 
     // One replaced by a link to a directory, or by a file, is gone as well.
     for (bool link : {true, false}) {
@@ -173,7 +183,7 @@ TEST(DosDirectories, MakeChangeRemoveAndTheCurrentDirectoryOfEachDrive) {
             ASSERT_EQ(symlink(drives.host('c', "").c_str(), drives.host('c', "A/L").c_str()), 0);
         else
             drives.write('c', "A/L", "f");
-        EXPECT_EQ(CurrentDirectory(3), "A") << (link ? "a link" : "a file");
+        EXPECT_EQ(GoneDirectory(3), "A") << (link ? "a link" : "a file");
         ASSERT_EQ(unlink(drives.host('c', "A/L").c_str()), 0);
     }
 
@@ -185,7 +195,7 @@ TEST(DosDirectories, MakeChangeRemoveAndTheCurrentDirectoryOfEachDrive) {
     ASSERT_EQ(mkdir(drives.host('c', "A/l").c_str(), 0755), 0);
     EXPECT_EQ(CurrentDirectory(3), "A\\L");
     ASSERT_EQ(rename(drives.host('c', "A").c_str(), drives.host('c', "Z").c_str()), 0);
-    EXPECT_EQ(CurrentDirectory(3), "");
+    EXPECT_EQ(GoneDirectory(3), "");
 }
 
 TEST(DosDirectories, ACurrentDirectoryHasAtMostSixtyThreeCharacters) {

@@ -160,11 +160,18 @@ TEST(StartDirectory, IsTheWorkingDirectoryThroughTheClosestDrive) {
     ASSERT_EQ(Resolve("F.TXT", &here), 0);
     EXPECT_TRUE(here.exists);
 
-    // The directory vanishes under us: its nearest existing ancestor stands in.
+    // The start directory is the working directory itself: when it vanishes, no relative name
+    // stands for its nearest existing ancestor, nor for a directory put under its name.
     ASSERT_EQ(unlink(drives.host('d', "work/inner/f.txt").c_str()), 0);
     ASSERT_EQ(rmdir(drives.host('d', "work/inner").c_str()), 0);
-    ASSERT_EQ(Resolve(".", &here), 0);
-    EXPECT_EQ(here.dosPath, "D:\\WORK");
+    drives.write('d', "work/f.txt", "ancestor");
+    EXPECT_EQ(Resolve("."), DOSERR_PATH_NOT_FOUND);
+    EXPECT_EQ(Resolve("F.TXT"), DOSERR_PATH_NOT_FOUND);
+    EXPECT_EQ(Resolve("..\\F.TXT"), DOSERR_PATH_NOT_FOUND);
+    drives.write('d', "work/inner/f.txt", "impostor");
+    EXPECT_EQ(Resolve("F.TXT"), DOSERR_PATH_NOT_FOUND);
+    EXPECT_EQ(Resolve("D:\\WORK\\INNER\\F.TXT", &here), 0) << "a full path still means it";
+    EXPECT_TRUE(here.exists);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // copy, an error part way, a read-only file, moves within and across drives, and the totals.
 #include "app_state.h"
 #include "imports.h"
+#include "other_process.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "scripted_steps.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -353,6 +355,69 @@ TEST_F(FileCommandsTest, EveryAnswerToTheDeleteQuestion) {
         EXPECT_EQ(listed, c.left) << "the list is refreshed on every way out";
         for (const char* name : {"C:\\SRC\\A.TXT", "C:\\SRC\\B.TXT", "C:\\SRC\\C.TXT"})
             DosDeleteFile(name);
+    }
+}
+
+// The source directory goes after its files were listed: the command touches nothing, neither
+// the file of the same name one level up nor the one in a directory put under the source's
+// name, and says so with the text of 3; the refresh then moves on.
+TEST_F(FileCommandsTest, ASourceThatWentAfterTheListingSendsNoCommandElsewhere) {
+    struct Command {
+        char key;
+        const char* question; // answered Yes first; nullptr: none
+        const char* status;
+        bool refreshes;
+    } commands[] = {
+        {'d', Delete, "0 file(s), 0 bytes - Deleted", true},
+        {'c', nullptr, "0 file(s), 0 bytes - Copied", false},
+        {'m', nullptr, "0 file(s), 0 bytes - Copied", true},
+    };
+    for (Going how : EveryWayOfGoing()) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(testing::Message() << Describe(how) << ", Alt+" << command.key);
+            boxes_.clear();
+            // The last run saved where its refresh moved on to; this one starts in C:\SRC.
+            h_.setWinIni("[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=D:\\DST\n");
+            h_.dir("C:\\SRC");
+            h_.enter("C:\\SRC");
+            h_.file("C:\\SRC\\MAKEFILE", "listed");
+            h_.file("C:\\MAKEFILE", "never seen");
+            std::string source = h_.drives().host('c', "SRC");
+            Start({"MAKEFILE"}, command.key, [&] {
+                ASSERT_TRUE(GoInAnotherProcess(source, how, {{"MAKEFILE", "never seen"}}));
+            });
+            if (command.question)
+                Answer(command.question, "y");
+            Answer("Path not found", "\n");
+            std::string sourceLine;
+            std::vector<std::string> listed;
+            When([] { return CommandBusy == 0 && !IsWindowVisible(StatusBox); },
+                 [&] {
+                     if (!command.refreshes)
+                         SendMessage(MainWindow, WM_COMMAND, CMD_REFRESH, 0);
+                     sourceLine = ProgramHarness::text(IDC_SOURCEDIR);
+                     listed = ProgramHarness::items(IDC_FILELIST);
+                 });
+            EXPECT_EQ(Finish(), command.status);
+            ASSERT_FALSE(boxes_.empty());
+            EXPECT_TRUE(boxes_.back().shown) << boxes_.back().text;
+            EXPECT_EQ(boxes_.back().errorCode, 3);
+            EXPECT_EQ(Content("C:\\MAKEFILE"), "never seen");
+            EXPECT_FALSE(Exists("D:\\DST\\MAKEFILE"));
+            if (how == Going::Replaced) {
+                EXPECT_EQ(Content("C:\\SRC\\MAKEFILE"), "never seen");
+                EXPECT_EQ(sourceLine, "c:\\src") << "the refresh lists what stands there now";
+            } else {
+                EXPECT_EQ(sourceLine, "c:\\") << "the refresh moves on to what is still there";
+            }
+            EXPECT_EQ(listed, std::vector<std::string>{"makefile"});
+            if (how != Going::Removed) {
+                EXPECT_EQ(h_.drives().read('c', "SRC.moved/MAKEFILE"), "listed");
+            }
+            std::filesystem::remove_all(source + ".moved");
+            std::filesystem::remove_all(source);
+            DosDeleteFile("C:\\MAKEFILE");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Rename Files, Make Dir and Rename Dir through the whole program on temporary drives, with the
 // user typing into the name dialogs and answering the message boxes.
 #include "app_state.h"
+#include "other_process.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "scripted_steps.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -468,6 +471,69 @@ TEST_F(NameCommandsTest, RenameDirOntoAFileOrAnotherDriveFailsUnderTheOldName) {
     }
     EXPECT_TRUE(Exists("C:\\WORK\\OLD"));
     EXPECT_EQ(Content("C:\\WORK\\TAKEN"), "t");
+}
+
+// The source directory goes after it was listed: neither a file nor a directory is renamed or
+// made, not in the directory one level up (which holds the same names) nor in a directory put
+// under the source's name; the error box says why.
+TEST_F(NameCommandsTest, ASourceThatWentAfterTheListingIsNeitherRenamedInNorMadeIn) {
+    struct Command {
+        const char* what;
+        std::function<void()> select;
+        char key;
+        const char* name;
+    };
+    const Command commands[] = {
+        {"one file renamed", [this] { SelectFiles({"a.txt"}); }, 'r', "z.txt"},
+        {"a pattern rename",
+         [this] {
+             SelectFiles({"a.txt", "b.txt"});
+         },
+         'r', "*.bak"},
+        {"a directory made", [] {}, 'a', "new"},
+        {"a directory renamed", [this] { SelectDir("[sub]"); }, 'n', "other"},
+    };
+    const std::map<std::string, std::string> names = {
+        {"A.TXT", "never seen"}, {"B.TXT", "never seen"}, {"SUB/", ""}};
+    // The drive as the user's files have it (the program keeps its settings in C:\WINDOWS).
+    auto Files = [this] {
+        std::map<std::string, std::string> files = h_.drives().tree('c');
+        std::erase_if(files,
+                      [](const auto& entry) { return entry.first.rfind("WINDOWS", 0) == 0; });
+        return files;
+    };
+    for (Going how : EveryWayOfGoing()) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(Describe(how)) + ", " + command.what);
+            std::string work = h_.drives().host('c', "WORK");
+            std::filesystem::remove_all(work + ".moved");
+            for (const auto& [name, content] : names) {
+                if (name.back() == '/') {
+                    h_.dir("C:\\WORK\\" + name.substr(0, name.size() - 1));
+                    h_.dir("C:\\" + name.substr(0, name.size() - 1));
+                } else {
+                    h_.file("C:\\WORK\\" + name, "listed");
+                    h_.file("C:\\" + name, content);
+                }
+            }
+            h_.enter("C:\\WORK");
+            std::map<std::string, std::string> before;
+            Box box;
+            command.select();
+            When(Idle, [&] {
+                ASSERT_TRUE(GoInAnotherProcess(work, how, names));
+                before = Files();
+                user().alt(command.key);
+            });
+            Answer(command.name);
+            ExpectBox(box, "Path not found");
+            Run();
+            EXPECT_TRUE(box.open);
+            EXPECT_TRUE(box.showsText);
+            EXPECT_EQ(Files(), before);
+            std::filesystem::remove_all(work);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Copy Dir and Delete Dir through the whole program on temporary drives c: and d:, with real
 // trees, a scripted user who answers the questions and clicks Cancel, and the status line.
 #include "app_state.h"
+#include "other_process.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "scripted_steps.h"
@@ -11,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +125,13 @@ class TreeCommandsTest : public ::testing::Test {
             box.ownedByProgress = GetParent(window) == StatusBox;
             box.showsText = h_.user().shows(text);
             h_.user().type(keys);
+        });
+    }
+    // The code whose text the next message box shows, then Enter closes it.
+    void ErrorShown(int16_t& code) {
+        When(BoxOpen, [this, &code] {
+            code = ErrorCode;
+            h_.user().type("\n");
         });
     }
     void Click(const char* text) {
@@ -344,6 +355,126 @@ TEST_F(TreeCommandsTest, ALinkToADirectoryGoesAndItsTargetStaysWhole) {
     EXPECT_EQ(Attributes("C:\\WORK\\TREE"), -1);
     EXPECT_EQ(Content("C:\\KEEP\\SAFE.TXT"), "safe");
     EXPECT_TRUE(IsDir("C:\\KEEP\\INNER"));
+}
+
+// Another program takes the tree away while Delete Dir or Copy Dir walks it: the walk stops with
+// the error box, and nothing outside what it walked is touched, neither the source's own files
+// (which hold the same names) nor a tree put under the walked one's name.
+TEST_F(TreeCommandsTest, ATreeThatGoesWhileItIsWalkedStopsTheWalkAndNothingElseIsTouched) {
+    namespace fs = std::filesystem;
+    constexpr int Files = 60;
+    std::map<std::string, std::string> planted;
+    for (int i = 0; i < Files; i++)
+        planted["F" + std::to_string(i) + ".TXT"] = "never walked";
+    planted["SUB/S.TXT"] = "never walked";
+    std::string tree = h_.drives().host('c', "WORK/TREE");
+    std::string copy = h_.drives().host('d', "BACK/tree");
+    auto count = [](const std::string& dir) {
+        return fs::exists(dir) ? std::distance(fs::directory_iterator(dir), {}) : 0;
+    };
+    struct Command {
+        char key;
+        bool confirmed;              // OK to the question first
+        std::function<bool()> begun; // a few files are done
+    } commands[] = {
+        {'e', true, [&] { return count(tree) < Files - 4; }},
+        {'y', false, [&] { return count(copy) > 4; }},
+    };
+    for (Going how : EveryWayOfGoing()) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(testing::Message() << Describe(how) << ", Alt+" << command.key);
+            fs::remove_all(tree + ".moved");
+            fs::remove_all(copy);
+            for (const auto& [name, content] : planted) {
+                std::string dos = name;
+                std::replace(dos.begin(), dos.end(), '/', '\\');
+                h_.file("C:\\WORK\\TREE\\" + dos, "walked");
+                h_.file("C:\\WORK\\" + dos, content);
+            }
+            int16_t shown = 0;
+            Start(command.key);
+            if (command.confirmed)
+                Click("OK");
+            When([&] { return Walking() && command.begun(); },
+                 [&] { ASSERT_TRUE(GoInAnotherProcess(tree, how, planted)); });
+            ErrorShown(shown);
+            Status(status_);
+            Run();
+            EXPECT_EQ(shown, 3) << "the text of 3, Path not found";
+            EXPECT_EQ(status_, "");
+            std::map<std::string, std::string> files = h_.drives().tree('c');
+            for (const auto& [name, content] : planted) {
+                EXPECT_EQ(files["WORK/" + name], "644 file never walked") << name;
+                if (how == Going::Replaced) {
+                    EXPECT_EQ(files["WORK/TREE/" + name], "644 file never walked") << name;
+                }
+            }
+            for (const auto& [name, facts] : h_.drives().tree('d'))
+                EXPECT_EQ(facts.find("never walked"), std::string::npos) << name;
+            if (how != Going::Removed) {
+                EXPECT_TRUE(fs::exists(tree + ".moved/SUB/S.TXT"))
+                    << "the walk had not reached everything";
+            }
+            fs::remove_all(tree);
+        }
+    }
+}
+
+// The selected directory went after the listing: Delete Dir walks nothing (not the source's tree,
+// looking for entries of that name), Copy Dir makes nothing; each says the path is not found.
+TEST_F(TreeCommandsTest, ASelectedDirectoryThatWentIsNeitherDeletedNorCopied) {
+    struct Command {
+        char key;
+        bool confirmed;
+    } commands[] = {{'e', true}, {'y', false}};
+    for (const Command& command : commands) {
+        SCOPED_TRACE(testing::Message() << "Alt+" << command.key);
+        h_.file("C:\\WORK\\TREE\\A.TXT", "a");
+        h_.file("C:\\WORK\\OTHER\\TREE", "a file of the same name, deeper in the source");
+        h_.dir("C:\\WORK\\OTHER\\DEEP\\TREE");
+        int16_t shown = 0;
+        When(Idle, [this] {
+            SendDlgItemMessage(MainWindow, IDC_DIRLIST, LB_SELECTSTRING, WPARAM(-1),
+                               LPARAM("[tree]"));
+            ASSERT_TRUE(GoInAnotherProcess(h_.drives().host('c', "WORK/TREE"), Going::Removed));
+        });
+        When(Idle, [this, &command] { h_.user().alt(command.key); });
+        if (command.confirmed)
+            Click("OK");
+        ErrorShown(shown);
+        Status(status_);
+        Run();
+        EXPECT_EQ(shown, 3) << "the text of 3, Path not found";
+        EXPECT_EQ(status_, "");
+        EXPECT_EQ(Content("C:\\WORK\\OTHER\\TREE"),
+                  "a file of the same name, deeper in the source");
+        EXPECT_TRUE(IsDir("C:\\WORK\\OTHER\\DEEP\\TREE"));
+        EXPECT_EQ(Attributes("D:\\BACK\\TREE"), -1);
+    }
+}
+
+// A directory of the tree that cannot be read ends Copy Dir with the error box, never with the
+// report of a whole copy. Permission bits do not bite as root: the program runs as nobody.
+TEST_F(TreeCommandsTest, ACopyOfATreeWithAnUnreadableDirectoryIsNeverReportedWhole) {
+    h_.file("C:\\WORK\\TREE\\A.TXT", "a");
+    h_.file("C:\\WORK\\TREE\\SUB\\HIDDEN.TXT", "cannot be read");
+    ASSERT_EQ(chmod(h_.drives().host('c', "WORK/TREE/SUB").c_str(), 0644), 0);
+    int16_t shown = 0;
+    Start('y');
+    ErrorShown(shown);
+    Status(status_);
+    Unprivileged child =
+        AsNobody(std::filesystem::path(h_.drives().home()).parent_path(), [this, &shown] {
+            steps_.play(h_.user(), [this] { h_.closeWithAltF4(); });
+            if (h_.run() != 0)
+                return 100;
+            return status_.empty() ? int(shown) : 101;
+        });
+    chmod(h_.drives().host('c', "WORK/TREE/SUB").c_str(), 0755);
+    if (!child.ran)
+        GTEST_SKIP() << child.why;
+    EXPECT_EQ(child.status, DOSERR_ACCESS_DENIED)
+        << "the code the error box showed; 100: the program failed; 101: a status line";
 }
 
 class OwnTreeTest : public TreeCommandsTest, public ::testing::WithParamInterface<const char*> {

@@ -2,6 +2,7 @@
 // dialog shows of real files, of this host and of real drives, and what OK writes back.
 #include "app_state.h"
 #include "imports.h"
+#include "other_process.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "shell.h"
@@ -17,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -212,6 +216,38 @@ TEST_F(FileInfoTest, AFileGoneSinceTheListWasFilledShowsUnknownAndOkFailsQuietly
     EXPECT_EQ(seen.boxes, (std::vector<UINT>{0, 0, 0, 0}));
     EXPECT_NE(errorAfterOk, 0);
     EXPECT_TRUE(closed);
+}
+
+// The source directory goes after it was listed: the dialog finds nothing to show, and OK writes
+// no attributes anywhere, not to the file of that name one level up nor to one in a directory
+// put under the source's name.
+TEST_F(FileInfoTest, ASourceThatWentAfterTheListingTakesNoAttributes) {
+    for (Going how : EveryWayOfGoing()) {
+        SCOPED_TRACE(Describe(how));
+        std::string work = h_.drives().host('c', "WORK");
+        std::filesystem::remove_all(work + ".moved");
+        h_.dir("C:\\WORK");
+        h_.file("C:\\WORK\\A.TXT", "listed");
+        h_.file("C:\\A.TXT", "never seen");
+        h_.enter("C:\\WORK");
+        std::map<std::string, std::string> before, after;
+        FileBox seen;
+        user().then([&] {
+            ASSERT_TRUE(GoInAnotherProcess(work, how, {{"A.TXT", "never seen"}}));
+            before = h_.drives().tree('c');
+        });
+        Open("a.txt", &seen);
+        Toggle('h');
+        Toggle('r');
+        user().key(VK_RETURN);
+        user().then([&] { after = h_.drives().tree('c'); });
+        Run();
+        EXPECT_EQ(seen.size, "Unknown");
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ErrorCode, 3);
+        std::filesystem::remove_all(work);
+        std::filesystem::remove(h_.drives().host('c', "A.TXT"));
+    }
 }
 
 // The date and time in the forms of [intl], from the WIN.INI the program starts with.

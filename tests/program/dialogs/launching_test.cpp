@@ -142,11 +142,11 @@ TEST_F(OpenByAssociationTest, ADocumentOnAnotherDriveRunsThereAndTheDirectoryCom
     EXPECT_EQ(Current(), "D:\\FAR");
 }
 
-TEST_F(OpenByAssociationTest, AProgramThatIsNotFoundCountsAsStarted) {
+TEST_F(OpenByAssociationTest, AProgramThatIsNotThereStartsNothing) {
     WriteProfileString("Extensions", "txt", "nosuch.exe ^.txt");
-    uint8_t result = 0;
+    uint8_t result = 1;
     Open("README.TXT", &result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(Current(), "C:\\DOCS");
 }
 
