@@ -1,11 +1,12 @@
 // WIN.INI shared by running programs: a reader never sees a half-written file, and two writers
 // at once lose nothing. The other programs are forked processes on the same temporary drives.
+#include "child_process.h"
+#include "host_tree.h"
 #include "kernel.h"
 #include "temp_drives.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,34 +16,6 @@
 namespace {
 
 constexpr const char* Ini = "WINDOWS/WIN.INI";
-
-// Runs `work` in a child process; its return value is the child's exit status.
-template <class Work> pid_t Spawn(Work work) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(work());
-    return pid;
-}
-
-int ExitStatus(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string ReadHostFile(const std::string& path) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(got));
-    close(fd);
-    return content;
-}
 
 } // namespace
 
@@ -55,7 +28,7 @@ TEST(WriteProfileString, AReaderNeverSeesAPartialFile) {
     drives.write('c', Ini, head + "Value=0\r\n" + tail);
 
     constexpr int Writes = 2000;
-    pid_t writer = Spawn([] {
+    pid_t writer = child_process::Start([] {
         for (int i = 1; i <= Writes; ++i) {
             if (!WriteProfileString("Counter", "Value", std::to_string(i).c_str()))
                 return 1;
@@ -70,7 +43,7 @@ TEST(WriteProfileString, AReaderNeverSeesAPartialFile) {
     int status = 0;
     pid_t ended;
     while ((ended = waitpid(writer, &status, WNOHANG)) == 0) {
-        std::string content = ReadHostFile(path);
+        std::string content = host_tree::Read(path);
         ++reads;
         bool whole = content.size() > head.size() + tail.size() &&
                      content.compare(0, head.size(), head) == 0 &&
@@ -100,10 +73,10 @@ TEST(WriteProfileString, TwoWritersAtOnceLoseNothing) {
             return 0;
         };
     };
-    pid_t first = Spawn(writer('A'));
-    pid_t second = Spawn(writer('B'));
-    ASSERT_EQ(ExitStatus(first), 0);
-    ASSERT_EQ(ExitStatus(second), 0);
+    pid_t first = child_process::Start(writer('A'));
+    pid_t second = child_process::Start(writer('B'));
+    ASSERT_EQ(child_process::Wait(first).exitCode, 0);
+    ASSERT_EQ(child_process::Wait(second).exitCode, 0);
 
     for (char prefix : {'A', 'B'}) {
         for (int i = 0; i < Keys; ++i) {

@@ -1,0 +1,112 @@
+// Forked children for tests.
+#include "child_process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <grp.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace child_process {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Ended(pid_t pid, int* status) {
+    return waitpid(pid, status, WNOHANG) == pid;
+}
+
+Outcome OutcomeOf(int status, bool killedOnPurpose) {
+    Outcome outcome;
+    if (WIFEXITED(status))
+        outcome.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        outcome.killed = killedOnPurpose;
+    return outcome;
+}
+
+} // namespace
+
+pid_t Start(const std::function<int()>& work) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(work());
+    return pid;
+}
+
+int64_t BytesWritten(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/io";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return -1;
+    char line[128];
+    int64_t written = -1;
+    while (std::fgets(line, sizeof line, file)) {
+        long long value = 0;
+        if (std::sscanf(line, "wchar: %lld", &value) == 1) {
+            written = value;
+            break;
+        }
+    }
+    std::fclose(file);
+    return written;
+}
+
+bool CanCountWrites() {
+    return BytesWritten(getpid()) >= 0;
+}
+
+Outcome Wait(pid_t pid, int seconds) {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (!Ended(pid, &status)) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return Outcome();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return OutcomeOf(status, false);
+}
+
+Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int moreLooks,
+                         int seconds) {
+    pid_t pid = Start(work);
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    int looksLeft = moreLooks;
+    for (;;) {
+        if (Ended(pid, &status))
+            return OutcomeOf(status, false);
+        int64_t written = BytesWritten(pid);
+        if (written >= bytes && looksLeft-- <= 0)
+            break;
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return Outcome();
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return OutcomeOf(status, true);
+}
+
+int RunAsNobody(const std::function<int()>& work, int seconds) {
+    pid_t pid = Start([&work] {
+        if (setgroups(0, nullptr) != 0 || setgid(NobodyGroup) != 0 || setuid(NobodyUser) != 0)
+            return 255;
+        return work();
+    });
+    Outcome outcome = Wait(pid, seconds);
+    return outcome.exitCode == 255 ? -1 : outcome.exitCode;
+}
+
+} // namespace child_process
