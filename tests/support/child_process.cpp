@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <grp.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -96,6 +97,42 @@ Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int mo
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+    return OutcomeOf(status, true);
+}
+
+Running::Running(const Work& work, int seconds) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    pid_ = Start([&work, fds] {
+        close(fds[0]);
+        work([fds] {
+            char byte = 1;
+            if (write(fds[1], &byte, 1) != 1)
+                _exit(1);
+        });
+        for (;;)
+            pause();
+        return 0;
+    });
+    close(fds[1]);
+    pollfd wait = {fds[0], POLLIN, 0};
+    char byte = 0;
+    ready_ = poll(&wait, 1, seconds * 1000) == 1 && read(fds[0], &byte, 1) == 1;
+    close(fds[0]);
+}
+
+Running::~Running() {
+    Kill();
+}
+
+Outcome Running::Kill() {
+    if (pid_ < 0)
+        return Outcome();
+    int status = 0;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     return OutcomeOf(status, true);
 }
 

@@ -36,6 +36,28 @@ Outcome Wait(pid_t pid, int seconds = 60);
 Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int moreLooks = 0,
                          int seconds = 60);
 
+// A child that does some work, says it is ready, and then keeps what it holds (open files,
+// locks) until it is killed: at the latest when this goes, so that a test that stops early
+// leaves no process behind.
+class Running {
+  public:
+    using Work = std::function<void(const std::function<void()>& ready)>;
+    // Starts `work` and waits, at most `seconds`, until it calls `ready`.
+    explicit Running(const Work& work, int seconds = 60);
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    // Whether the child said it was ready.
+    bool ready() const { return ready_; }
+    // Kills the child (SIGKILL) and waits for it.
+    Outcome Kill();
+
+  private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
 // Runs `work` in a child as the user and group nobody (65534), without supplementary groups:
 // the test's process may be the superuser, which no permission stops. The child's result, or
 // -1 when it could not drop its rights or did not end.

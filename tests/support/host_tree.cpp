@@ -3,6 +3,7 @@
 
 #include "dos/dir_view.h"
 
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -89,6 +90,13 @@ std::vector<std::string> WorkFiles(const std::string& root) {
     std::vector<std::string> work;
     Walk(root, "", nullptr, &work);
     return work;
+}
+
+std::string Describe(const BitsCase& bits) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04o under umask %03o", unsigned(bits.source),
+                  unsigned(bits.umask));
+    return text;
 }
 
 std::string Pattern(size_t size, unsigned seed) {

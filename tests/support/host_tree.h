@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace host_tree {
@@ -20,6 +21,15 @@ std::map<std::string, std::string> Entries(const std::string& root);
 
 // The copies' work files anywhere below `root`, by their paths relative to it.
 std::vector<std::string> WorkFiles(const std::string& root);
+
+// A row of a table of permission bits: the source's, the umask in force, the copy's.
+struct BitsCase {
+    mode_t source;
+    mode_t umask;
+    mode_t copy;
+};
+// "0640 under umask 022", for a test's trace.
+std::string Describe(const BitsCase& bits);
 
 // Some bytes that differ from block to block, so that a misplaced block shows.
 std::string Pattern(size_t size, unsigned seed);

@@ -104,19 +104,13 @@ class CopyRightsTest : public ::testing::Test {
 };
 
 TEST_F(CopyRightsTest, ANewCopyHasItsSourcesBitsFromTheStart) {
-    struct Case {
-        mode_t source;
-        mode_t umask;
-        mode_t copy;
-    };
-    const Case cases[] = {
+    const host_tree::BitsCase cases[] = {
         {0600, 022, 0600}, {0644, 022, 0644}, {0640, 022, 0640}, {0755, 022, 0755},
         {0444, 022, 0644}, {0000, 022, 0200}, {0666, 077, 0600}, {0777, 027, 0750},
     };
     for (bool unnamed : {true, false}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.source) + " under umask " + std::to_string(c.umask) +
-                         (unnamed ? "" : ", under a work name"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(host_tree::Describe(c) + (unnamed ? "" : ", under a work name"));
             drives_.write('c', "secret.key", "key material");
             chmod(drives_.host('c', "secret.key").c_str(), c.source);
             std::filesystem::remove(drives_.host('d', "out/secret.key"));
