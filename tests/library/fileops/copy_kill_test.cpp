@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct KillCase {
 
 std::string PrintCase(const ::testing::TestParamInfo<KillCase>& info) {
     return info.param.name;
+}
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 // The names DOS lists in a directory.
