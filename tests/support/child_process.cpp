@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -79,7 +80,11 @@ Outcome Wait(pid_t pid, int seconds) {
 
 Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int moreLooks,
                          int seconds) {
-    pid_t pid = Start(work);
+    // The child yields to the test's looks at it on a busy machine, so that they keep up.
+    pid_t pid = Start([&work] {
+        setpriority(PRIO_PROCESS, 0, 19);
+        return work();
+    });
     auto deadline = Clock::now() + std::chrono::seconds(seconds);
     int status = 0;
     int looksLeft = moreLooks;
