@@ -110,6 +110,8 @@ TEST_F(CopyRightsTest, ANewCopyHasItsSourcesBitsFromTheStart) {
     };
     for (bool unnamed : {true, false}) {
         for (const auto& c : cases) {
+            if (!(c.source & S_IRUSR) && geteuid() != 0)
+                continue; // a source its owner may not read is read only by root
             SCOPED_TRACE(host_tree::Describe(c) + (unnamed ? "" : ", under a work name"));
             drives_.write('c', "secret.key", "key material");
             chmod(drives_.host('c', "secret.key").c_str(), c.source);
@@ -225,8 +227,8 @@ TEST_F(CopyRightsTest, ADirectoryThatMayNotBeWrittenIsSaidSoAndKeepsTheOldFile) 
     ASSERT_EQ(chown(old.c_str(), child_process::NobodyUser, child_process::NobodyGroup), 0);
     chmod(drives_.host('d', "out").c_str(), 0755);
     std::string reach = drives_.host('c', "new.txt");
-    int reaches = child_process::RunAsNobody(
-        [&reach] { return access(reach.c_str(), R_OK) == 0 ? 0 : 1; });
+    int reaches =
+        child_process::RunAsNobody([&reach] { return access(reach.c_str(), R_OK) == 0 ? 0 : 1; });
     if (reaches != 0)
         GTEST_SKIP() << "the user nobody cannot reach the temporary directory";
     int replaced =
