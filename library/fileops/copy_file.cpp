@@ -1,11 +1,11 @@
 // COPYFILE: one file copied block by block through a buffer in low memory, with its date and
 // time, yielding after every read and every write.
 //
-// An existing destination is never truncated: the copy goes into a new file beside it, which
-// takes the destination's place only when the whole copy has succeeded. A copy that fails
-// halfway therefore leaves the old file as it was.
-#include <cstring>
-
+// The copy is written into a new file that no name points at yet, made beside the destination
+// by the disk layer; it takes the destination's name (over an old file, in one step) only when
+// the whole copy and its checks have succeeded, and goes otherwise. So a copy that fails, or is
+// stopped at any moment, leaves the old destination as it was and never a partial file under a
+// real name. A source that is a link leading to no file is copied as the same link.
 #include "kernel.h"
 #include "library_state.h"
 #include "msdos.h"
@@ -22,9 +22,7 @@ constexpr int16_t COPY_ACCESS_DENIED = 65; // a file could not be opened, create
                                            // or closed
 constexpr int16_t SIZE_MISMATCH = DOSERR_WRITE_FAULT;
 constexpr UINT TRANSFER_ERROR = 0xFFFF; // what _lread and _lwrite give on failure
-constexpr int PATH_MOST = 79;
-constexpr int WORK_NAME_MOST = 8;
-constexpr int WORK_NAME_TRIES = 1296;
+constexpr BYTE FROM_END = 2;
 
 // What stands at the destination before the copy.
 enum class Destination { Missing, File, Refused };
@@ -44,126 +42,71 @@ Destination ExamineDestination(const char* destination) {
     return Destination::File;
 }
 
-// Numbers the work files, so that a second copy does not retry the names of the first.
-unsigned WorkFileSerial = 0;
+// How the copy loop ended.
+enum class Transfer { Whole, Failed, DiskFull };
 
-// Creates a file that did not exist yet in the destination's directory, its name into `work`.
-// The name is no longer than the destination's own, so its path fits wherever the
-// destination's does. Returns the handle, or HFILE_ERROR.
-HFILE CreateWorkFile(const char* destination, char* work) {
-    int nameStart = 0;
-    int length = 0;
-    while (destination[length] != '\0' && length <= PATH_MOST) {
-        if (destination[length] == '\\' || destination[length] == ':') {
-            nameStart = length + 1;
-        }
-        length++;
-    }
-    int nameLength = length - nameStart;
-    if (nameLength > WORK_NAME_MOST) {
-        nameLength = WORK_NAME_MOST;
-    }
-    if (nameLength < 1 || nameStart + nameLength > PATH_MOST) {
-        return HFILE_ERROR;
-    }
-    std::memcpy(work, destination, size_t(nameStart));
-    for (int attempt = 0; attempt < WORK_NAME_TRIES; attempt++) {
-        // "~" and base-36 digits, or a single digit where the name has room for one only.
-        unsigned serial = WorkFileSerial++;
-        char* name = work + nameStart;
-        int digits = nameLength;
-        if (nameLength > 1) {
-            *name++ = '~';
-            digits--;
-        }
-        for (int i = digits - 1; i >= 0; i--) {
-            name[i] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[serial % 36];
-            serial /= 36;
-        }
-        name[digits] = '\0';
-        char oemWork[80];
-        WORD handle = 0;
-        int16_t error = DosCreateNewFile(ToOem(oemWork, work), 0, &handle);
-        if (error == 0) {
-            return HFILE(handle);
-        }
-        if (error != DOSERR_FILE_EXISTS) {
-            return HFILE_ERROR;
-        }
-    }
-    return HFILE_ERROR;
-}
-
-// 5. Returns true when the loop failed: a read or a write returned -1, or a write wrote less
-// than was read (a full disk).
-bool CopyBlocks(HFILE sourceFile, HFILE destinationFile, char* buffer, UINT bufferSize) {
+// 5. Reads until a read gives 0 bytes; failed when a read or a write returned -1, a full disk
+// when a write wrote fewer bytes than were read.
+Transfer CopyBlocks(HFILE sourceFile, HFILE copyFile, char* buffer, UINT bufferSize) {
     for (;;) {
         UINT read = _lread(sourceFile, buffer, bufferSize);
         FULLYIELD();
         if (read == TRANSFER_ERROR) {
-            return true;
+            return Transfer::Failed;
         }
         if (read == 0) {
-            return false;
+            return Transfer::Whole;
         }
-        UINT written = _lwrite(destinationFile, buffer, read);
+        UINT written = _lwrite(copyFile, buffer, read);
         FULLYIELD();
-        if (written == TRANSFER_ERROR || written < read) {
-            return true;
+        if (written == TRANSFER_ERROR) {
+            return Transfer::Failed;
+        }
+        if (written < read) {
+            return Transfer::DiskFull;
         }
     }
 }
 
-// Steps 4 to 10 on the file that receives the copy: the destination itself when nothing stands
-// there, else the new work file, whose name goes into `work`. `targetLeft` tells whether that
-// file still exists afterwards.
-int16_t CopyIntoTarget(HFILE sourceFile, const char* source, const char* destination,
-                       Destination found, char* work, bool* targetLeft, char* buffer,
-                       UINT bufferSize) {
-    *targetLeft = false;
+// Steps 4 to 10 on the new file that receives the copy. An old file at the destination is
+// replaced only by a copy that passed every check. Where the new file cannot be made or filled
+// beside an old one, the old one stays and the host's own reason is the result (a full disk,
+// a directory that may not be written), since replacing it in place would have worked.
+int16_t CopyIntoNewFile(HFILE sourceFile, const char* source, const char* destination,
+                        bool replacing, char* buffer, UINT bufferSize) {
     // 4.
-    const char* target = destination;
-    HFILE destinationFile = HFILE_ERROR;
-    if (found == Destination::Missing) {
-        destinationFile = _lcreat(destination, 0);
-    } else {
-        target = work;
-        destinationFile = CreateWorkFile(destination, work);
+    char oemPath[80];
+    WORD handle = 0;
+    int16_t created = DosCreateCopyFile(ToOem(oemPath, destination), WORD(sourceFile), &handle);
+    if (created != 0) {
+        return replacing ? created : COPY_ACCESS_DENIED;
     }
-    if (destinationFile == HFILE_ERROR) {
-        return COPY_ACCESS_DENIED;
-    }
-    *targetLeft = true;
+    HFILE copyFile = HFILE(handle);
     int16_t result = 0;
     // 5.
-    bool failed = CopyBlocks(sourceFile, destinationFile, buffer, bufferSize);
+    Transfer transfer = CopyBlocks(sourceFile, copyFile, buffer, bufferSize);
     // 6.
-    if (failed) {
-        result = COPY_ACCESS_DENIED;
+    if (transfer != Transfer::Whole) {
+        result =
+            replacing && transfer == Transfer::DiskFull ? DOSERR_DISK_FULL : COPY_ACCESS_DENIED;
     } else {
         WORD time = 0;
         WORD date = 0;
         DosGetFileDateTime(WORD(sourceFile), &time, &date);
-        DosSetFileDateTime(WORD(destinationFile), time, date);
+        DosSetFileDateTime(handle, time, date);
+        // 9. The copy's size against the source's, while the copy has no name yet.
+        uint64_t copied = 0;
+        if (DosSeekFile(handle, 0, FROM_END, &copied) != 0) {
+            result = COPY_ACCESS_DENIED;
+        } else if (int64_t(copied) != GETFILESIZE(source, &DosStatus)) {
+            // 10.
+            result = SIZE_MISMATCH;
+        }
     }
-    // 7.
-    if (_lclose(destinationFile) == HFILE_ERROR) {
+    // 7 and 8. The copy takes the destination's name only when nothing failed; otherwise it
+    // goes, and so does one whose close fails.
+    if (DosCloseCopyFile(handle, result == 0) != 0) {
         result = COPY_ACCESS_DENIED;
-    }
-    // 8.
-    if (failed) {
-        DELETEFILE(target);
-        *targetLeft = false;
-        return result;
-    }
-    // 9.
-    int64_t copied = GETFILESIZE(target, &DosStatus);
-    int64_t original = GETFILESIZE(source, &DosStatus);
-    // 10.
-    if (copied != original) {
-        result = SIZE_MISMATCH;
-        DELETEFILE(target);
-        *targetLeft = false;
     }
     return result;
 }
@@ -172,8 +115,10 @@ int16_t CopyIntoTarget(HFILE sourceFile, const char* source, const char* destina
 
 // 0, or: 6000 when both paths name one file, 8 when there is no transfer buffer, 65 when a file
 // could not be opened, created, read, written or closed (or a read-only destination), 30 when
-// the copy's size differs from the source's. Where several steps fail, the last one decides.
-// The copy is a normal file whatever the source's attributes.
+// the copy's size differs from the source's; when an old file is being replaced, the host's
+// reason a new one could not be made or filled beside it (39 a full disk, 5 a directory that
+// may not be written, ...). Where several steps fail, the last one decides. The copy is a normal
+// file whatever the source's attributes.
 int16_t COPYFILE(const char* source, const char* destination) {
     // 1.
     if (ISSAMEFILE(source, destination)) {
@@ -198,30 +143,21 @@ int16_t COPYFILE(const char* source, const char* destination) {
         // 3.
         HFILE sourceFile = _lopen(source, OF_READ);
         if (sourceFile == HFILE_ERROR) {
-            result = COPY_ACCESS_DENIED;
+            // A link to a directory, or one that leads nowhere, cannot be opened: it is copied
+            // as the same link.
+            char oemSource[80];
+            char oemDestination[80];
+            DosStatus = DosCopyLink(ToOem(oemSource, source), ToOem(oemDestination, destination));
+            result = DosStatus == 0 ? 0 : COPY_ACCESS_DENIED;
         } else {
             Destination found = ExamineDestination(destination);
-            char work[80];
-            bool workLeft = false; // the work file, when one was made, still exists
             result = found == Destination::Refused
                          ? COPY_ACCESS_DENIED
-                         : CopyIntoTarget(sourceFile, source, destination, found, work, &workLeft,
-                                          buffer, bufferSize);
+                         : CopyIntoNewFile(sourceFile, source, destination,
+                                           found == Destination::File, buffer, bufferSize);
             // 11.
             if (_lclose(sourceFile) == HFILE_ERROR) {
                 result = COPY_ACCESS_DENIED;
-            }
-            // The new file takes the old one's place only after a copy that fully succeeded.
-            if (found == Destination::File && workLeft) {
-                if (result != 0) {
-                    DELETEFILE(work);
-                } else if (DELETEFILE(destination) != 0) {
-                    DELETEFILE(work);
-                    result = COPY_ACCESS_DENIED;
-                } else if (RENAMEFILE(work, destination) != 0) {
-                    // The old file is gone; the whole copy stays under the work file's name.
-                    result = COPY_ACCESS_DENIED;
-                }
             }
         }
         GlobalUnlock(memory);

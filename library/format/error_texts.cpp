@@ -9,7 +9,8 @@ struct ErrorText {
     const char* text;
 };
 
-// Code 29 is the read error and 30 the write error; the copy's own size check reports 30.
+// Code 29 is the read error and 30 the write error; the copy's own size check reports 30. A
+// replace that finds no room for the new file beside the old one reports 39.
 const ErrorText ErrorTexts[] = {
     {1, "Invalid function number"},
     {2, "File not found"},
@@ -34,6 +35,7 @@ const ErrorText ErrorTexts[] = {
     {29, "Read error"},
     {30, "Write error"},
     {32, "File sharing violation"},
+    {39, "Disk is full"},
     {65, "Access denied"},
     {1000, "Incorrect number of parameter(s)"},
     {1010, "Incorrect parameter(s)"},

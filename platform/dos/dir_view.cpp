@@ -218,6 +218,8 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         return;
     case DirEventKind::EntryAdded:
     case DirEventKind::EntryRemoved: {
+        if (IsWorkFileName(name))
+            return; // never in a view
         ForgetFacts(hostDir, name);
         auto it = Cache().find(hostDir);
         if (it == Cache().end() || it->second.stale) {
@@ -444,7 +446,7 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         const char* name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        if (driveRoot && std::strcmp(name, LabelFileName) == 0)
+        if ((driveRoot && std::strcmp(name, LabelFileName) == 0) || IsWorkFileName(name))
             continue;
         uint8_t type = d->d_type;
         if (!Visible(fd, name, &type))

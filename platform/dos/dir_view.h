@@ -83,4 +83,11 @@ void ClearDirViews();
 // The file that holds a drive's volume label, in its root.
 constexpr const char* LabelFileName = ".windows-label";
 
+// Copies in progress where the host has no unnamed files, and what a killed one left, carry
+// names with this start in any directory (copy_targets.h). DOS never sees them.
+constexpr std::string_view WorkFilePrefix = ".quorvel-copy-";
+inline bool IsWorkFileName(std::string_view name) {
+    return name.substr(0, WorkFilePrefix.size()) == WorkFilePrefix;
+}
+
 } // namespace dos

@@ -1,4 +1,5 @@
 // Drives and directories: 19h, 0Eh, 47h, 3Bh, 39h, 3Ah.
+#include "dos/copy_targets.h"
 #include "dos/dir_view.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_paths.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,26 @@ bool IsDirectory(const std::string& hostPath) {
 // The DOS text of a directory below its root, without drive and leading backslash.
 std::string BelowRoot(const ResolvedPath& path) {
     return path.dosPath.size() > 3 ? path.dosPath.substr(3) : std::string();
+}
+
+// 39h with the permission bits given (less the umask); the new directory's host path into
+// `made`.
+int16_t MakeDirectory(const char* path, mode_t mode, std::string* made) {
+    ResolvedPath where;
+    if (int16_t error = ResolveDosPath(path, false, &where))
+        return error;
+    if (where.isRoot || where.exists)
+        return DOSERR_ACCESS_DENIED;
+    if (BelowRoot(where).size() > MaxCurrentDirLength)
+        return DOSERR_PATH_NOT_FOUND;
+    if (mkdir(where.hostPath.c_str(), mode) != 0) {
+        int error = errno;
+        InvalidateDirView(where.hostParent);
+        return error == EEXIST ? DOSERR_ACCESS_DENIED : ErrorFromErrno(error, true);
+    }
+    NoteEntryAdded(where.hostParent, where.hostNames.back(), DT_DIR);
+    *made = where.hostPath;
+    return 0;
 }
 
 } // namespace
@@ -126,19 +148,26 @@ int16_t DosReturnToDirectory(const DosSavedDirectory* saved) {
 // 39h: a new directory, named in the case given. 5 when the name exists, 3 when the way is
 // missing or the new directory could not be made current (too deep).
 int16_t DosMakeDirectory(const char* path) {
-    ResolvedPath where;
-    if (int16_t error = ResolveDosPath(path, false, &where))
+    std::string made;
+    return MakeDirectory(path, 0777, &made);
+}
+
+// 39h for a copy of a directory: its bits less the umask, the owner's read, write and search
+// bits added so that the copy can be filled. The errors of 39h; those of the source's path when
+// it is not a directory that can be reached.
+int16_t DosMakeCopyDirectory(const char* path, const char* source) {
+    ResolvedPath from;
+    if (int16_t error = ResolveDosPath(source, false, &from))
         return error;
-    if (where.isRoot || where.exists)
-        return DOSERR_ACCESS_DENIED;
-    if (BelowRoot(where).size() > MaxCurrentDirLength)
+    struct stat st;
+    if (!from.exists || stat(from.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return DOSERR_PATH_NOT_FOUND;
-    if (mkdir(where.hostPath.c_str(), 0777) != 0) {
-        int error = errno;
-        InvalidateDirView(where.hostParent);
-        return error == EEXIST ? DOSERR_ACCESS_DENIED : ErrorFromErrno(error, true);
-    }
-    NoteEntryAdded(where.hostParent, where.hostNames.back(), DT_DIR);
+    std::string made;
+    if (int16_t error = MakeDirectory(path, (st.st_mode & 0777) | S_IRWXU, &made))
+        return error;
+    // A umask that takes the owner's own bits away would leave a copy that cannot be filled.
+    if (stat(made.c_str(), &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
+        chmod(made.c_str(), (st.st_mode & 07777) | S_IRWXU);
     return 0;
 }
 
@@ -162,8 +191,20 @@ int16_t DosRemoveDirectory(const char* path) {
     if (ReadEntryInfo(where.hostPath, where.hostNames.back(), &info, &error) &&
         (info.attr & DOS_ATTR_READONLY))
         return DOSERR_ACCESS_DENIED;
-    if (rmdir(where.hostPath.c_str()) != 0)
-        return ErrorFromErrno(errno, true);
+    if (rmdir(where.hostPath.c_str()) != 0) {
+        // What looks empty to DOS may still hold work files that killed copies left.
+        error = errno;
+        if (error == ENOTEMPTY || error == EEXIST) {
+            int dirFd = open(where.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd >= 0) {
+                SweepWorkFiles(dirFd);
+                close(dirFd);
+            }
+            error = rmdir(where.hostPath.c_str()) == 0 ? 0 : errno;
+        }
+        if (error)
+            return ErrorFromErrno(error, true);
+    }
     NoteEntryRemoved(where.hostParent, where.hostNames.back());
     InvalidateDirView(where.hostPath);
     return 0;

@@ -1,18 +1,20 @@
-// Names of files: 4300h/4301h attributes, 41h delete, 56h rename, and the identity of a file.
+// Names of files: 4300h/4301h attributes, 41h delete, 56h rename, the identity of a file, and
+// the copy of a link that leads to no file.
+#include "dos/copy_targets.h"
 #include "dos/dir_view.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
 #include "dos/entry_info.h"
+#include "dos/faults.h"
+#include "dos/host_rename.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace dos;
@@ -46,20 +48,6 @@ bool HoldsACurrentDirectory(const std::string& hostDir) {
             return true;
     }
     return false;
-}
-
-// rename without replacing: the host's own no-replace rename, else a check just before.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
-    if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-#endif
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0)
-        return EEXIST;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -149,7 +137,7 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath) {
         if (HoldsACurrentDirectory(from.hostPath))
             return DOSERR_CURRENT_DIRECTORY;
     }
-    int error = RenameNoReplace(from.hostPath, to.hostPath);
+    int error = RenameNoReplace(AT_FDCWD, from.hostPath, AT_FDCWD, to.hostPath);
     if (error) {
         InvalidateDirView(from.hostParent);
         InvalidateDirView(to.hostParent);
@@ -187,5 +175,75 @@ int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity) {
         return error;
     identity->device = uint64_t(info.device);
     identity->inode = uint64_t(info.inode);
+    return 0;
+}
+
+// Copies a link that leads to no regular file (a directory, nothing, itself) as the same link:
+// the same target text, the source link's time. A file of the destination's name is replaced in
+// one rename; a directory or a read-only file is not (5).
+int16_t DosCopyLink(const char* source, const char* destination) {
+    int16_t fault;
+    if (TakeFault(DosFault::Create, &fault))
+        return fault;
+    ResolvedPath from;
+    EntryInfo info;
+    if (int16_t error = Existing(source, &from, &info))
+        return error;
+    if (from.isRoot ||
+        (info.kind != EntryKind::LinkToDirectory && info.kind != EntryKind::DanglingLink))
+        return DOSERR_ACCESS_DENIED;
+    struct stat link;
+    if (lstat(from.hostPath.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return DOSERR_ACCESS_DENIED;
+    std::string text(size_t(link.st_size) + 1, '\0');
+    ssize_t length = readlink(from.hostPath.c_str(), text.data(), text.size());
+    if (length < 0 || size_t(length) >= text.size())
+        return length < 0 ? ErrorFromErrno(errno) : DOSERR_ACCESS_DENIED; // changed meanwhile
+    text.resize(size_t(length));
+
+    ResolvedPath to;
+    if (int16_t error = ResolveDosPath(destination, false, &to))
+        return error;
+    if (to.isRoot)
+        return DOSERR_ACCESS_DENIED;
+    if (to.exists) {
+        EntryInfo old;
+        int error = 0;
+        if (!ReadEntryInfo(to.hostPath, to.hostNames.back(), &old, &error))
+            return ErrorFromErrno(error);
+        if (old.kind == EntryKind::Directory || (old.attr & DOS_ATTR_READONLY))
+            return DOSERR_ACCESS_DENIED;
+    }
+    int dirFd = open(to.hostParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return ErrorFromErrno(errno, true);
+    const std::string& name = to.hostNames.back();
+    int error = 0;
+    if (!to.exists) {
+        // A link is made whole in one step, and never over another name.
+        if (symlinkat(text.c_str(), dirFd, name.c_str()) != 0)
+            error = errno == EEXIST ? EACCES : errno;
+    } else {
+        SweepWorkFilesOnce(dirFd);
+        std::string work = NewWorkName();
+        if (symlinkat(text.c_str(), dirFd, work.c_str()) != 0) {
+            error = errno;
+        } else if (renameat(dirFd, work.c_str(), dirFd, name.c_str()) != 0) {
+            error = errno;
+            unlinkat(dirFd, work.c_str(), 0);
+        }
+    }
+    if (!error) {
+        timespec times[2] = {{0, UTIME_OMIT}, link.st_mtim};
+        utimensat(dirFd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    close(dirFd);
+    if (error) {
+        InvalidateDirView(to.hostParent);
+        return ErrorFromErrno(error, true);
+    }
+    if (to.exists)
+        NoteEntryRemoved(to.hostParent, name);
+    NoteEntryAdded(to.hostParent, name, DT_LNK);
     return 0;
 }

@@ -12,8 +12,10 @@ struct Pending {
     int16_t error = 0;
 };
 
-std::array<Pending, 5>& Faults() {
-    static std::array<Pending, 5> faults;
+constexpr size_t FaultKinds = size_t(DosFault::Unnamed) + 1;
+
+std::array<Pending, FaultKinds>& Faults() {
+    static std::array<Pending, FaultKinds> faults;
     return faults;
 }
 

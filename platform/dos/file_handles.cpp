@@ -6,6 +6,7 @@
 // the host would let its superuser write anyway.
 #include "dos/file_handles.h"
 
+#include "dos/copy_targets.h"
 #include "dos/dir_view.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_paths.h"
@@ -27,38 +28,11 @@ namespace dos {
 
 namespace {
 
-struct OpenFile {
-    bool used = false;
-    int fd = -1; // -1 for the handle of a volume label just made
-    bool canRead = false;
-    bool canWrite = false;
-    bool written = false;
-    bool timeSet = false;
-    bool writtenSinceTime = false; // the host's time has moved on from the one set
-    timespec time{};
-    std::string hostPath;
-    std::string hostParent;
-};
-
 bool TransfersStopped = false;
 
 std::array<OpenFile, MaxOpenFiles>& Files() {
     static std::array<OpenFile, MaxOpenFiles> files;
     return files;
-}
-
-OpenFile* FileOf(WORD handle) {
-    int index = int(handle) - FirstFileHandle;
-    if (index < 0 || index >= MaxOpenFiles || !Files()[index].used)
-        return nullptr;
-    return &Files()[index];
-}
-
-int FreeSlot() {
-    for (int i = 0; i < MaxOpenFiles; ++i)
-        if (!Files()[i].used)
-            return i;
-    return -1;
 }
 
 // Opens a regular file without waiting on anything else that may stand under the name. The
@@ -76,12 +50,6 @@ int OpenRegular(const std::string& hostPath, int flags, mode_t mode, int* error)
         return -1;
     }
     return fd;
-}
-
-WORD Register(int slot, OpenFile file) {
-    file.used = true;
-    Files()[slot] = std::move(file);
-    return WORD(FirstFileHandle + slot);
 }
 
 // A volume label made through the create service, in the root of its drive.
@@ -186,11 +154,55 @@ void MarkArchive(int fd) {
 
 } // namespace
 
+OpenFile* FileOf(WORD handle) {
+    int index = int(handle) - FirstFileHandle;
+    if (index < 0 || index >= MaxOpenFiles || !Files()[index].used)
+        return nullptr;
+    return &Files()[index];
+}
+
+int FreeSlot() {
+    for (int i = 0; i < MaxOpenFiles; ++i)
+        if (!Files()[i].used)
+            return i;
+    return -1;
+}
+
+WORD Register(int slot, OpenFile file) {
+    file.used = true;
+    Files()[slot] = std::move(file);
+    return WORD(FirstFileHandle + slot);
+}
+
+void SettleFileTime(OpenFile* file) {
+    if (file->fd >= 0 && file->timeSet && file->writtenSinceTime) {
+        timespec times[2] = {{0, UTIME_OMIT}, file->time};
+        futimens(file->fd, times);
+        file->writtenSinceTime = false;
+    }
+}
+
+int16_t CloseOpenFile(OpenFile* file) {
+    int error = 0;
+    if (file->fd >= 0) {
+        if (file->written)
+            MarkArchive(file->fd);
+        SettleFileTime(file);
+        if (close(file->fd) != 0)
+            error = errno;
+        if (file->written || file->timeSet)
+            NoteEntryChanged(file->hostParent);
+    }
+    *file = OpenFile();
+    return error ? ErrorFromErrno(error) : 0;
+}
+
 void ResetFileHandles() {
     for (OpenFile& file : Files())
         if (file.used && file.fd >= 0)
             close(file.fd);
     Files().fill(OpenFile());
+    ForgetSweptDirectories();
     TransfersStopped = false;
 }
 
@@ -331,30 +343,36 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
     return 0;
 }
 
-// 3Eh: closes a handle. A date and time set through it are the file's when it is closed.
+// 3Eh: closes a handle. A date and time set through it are the file's when it is closed; a copy
+// that was not kept goes with its handle.
 int16_t DosCloseFile(WORD handle) {
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;
     int16_t fault = 0;
     bool failed = TakeFault(DosFault::Close, &fault);
-    int error = 0;
-    if (file->fd >= 0) {
-        if (file->written)
-            MarkArchive(file->fd);
-        if (file->timeSet && file->writtenSinceTime) {
-            timespec times[2] = {{0, UTIME_OMIT}, file->time};
-            futimens(file->fd, times);
-        }
-        if (close(file->fd) != 0)
-            error = errno;
-        if (file->written || file->timeSet)
-            NoteEntryChanged(file->hostParent);
-    }
-    *file = OpenFile();
-    if (failed)
-        return fault;
-    return error ? ErrorFromErrno(error) : 0;
+    int16_t closed = CloseOpenFile(file);
+    return failed ? fault : closed;
+}
+
+// 42h: moves the position of a handle; from the end by 0 it gives the file's size.
+int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position) {
+    *position = 0;
+    OpenFile* file = FileOf(handle);
+    if (!file)
+        return DOSERR_INVALID_HANDLE;
+    if (origin > 2)
+        return DOSERR_INVALID_FUNCTION;
+    if (file->fd < 0)
+        return 0;
+    off_t at = lseek(file->fd, off_t(offset),
+                     origin == 0   ? SEEK_SET
+                     : origin == 1 ? SEEK_CUR
+                                   : SEEK_END);
+    if (at < 0)
+        return ErrorFromErrno(errno);
+    *position = uint64_t(at);
+    return 0;
 }
 
 // 5700h: the date and time of an open file.

@@ -1,13 +1,47 @@
 // The table of open files behind DOS file handles.
 #pragma once
 
+#include "wintypes.h"
+
 #include <cstddef>
+#include <ctime>
+#include <memory>
+#include <string>
 
 namespace dos {
 
 // Handles 0 to 4 belong to the standard devices; files get the numbers from 5 on.
 constexpr int FirstFileHandle = 5;
 constexpr int MaxOpenFiles = 32;
+
+struct CopyTarget; // copy_targets.h
+
+struct OpenFile {
+    bool used = false;
+    int fd = -1; // -1 for the handle of a volume label just made
+    bool canRead = false;
+    bool canWrite = false;
+    bool written = false;
+    bool timeSet = false;
+    bool writtenSinceTime = false; // the host's time has moved on from the one set
+    timespec time{};
+    std::string hostPath;
+    std::string hostParent;
+    // A copy that no name points at yet: it goes with the handle unless it is kept.
+    std::shared_ptr<CopyTarget> copy;
+};
+
+// The open file behind a handle, or null.
+OpenFile* FileOf(WORD handle);
+// A free place in the table, or -1.
+int FreeSlot();
+// Puts a file into a free place and gives its handle.
+WORD Register(int slot, OpenFile file);
+// Everything a close does but the injected fault: the file's time and archive bit settled, the
+// host file closed, the handle freed. 0 or the DOS error of the host's close.
+int16_t CloseOpenFile(OpenFile* file);
+// Gives the host file the date and time set through its handle, when writes moved it on.
+void SettleFileTime(OpenFile* file);
 
 void ResetFileHandles();
 size_t OpenFileCount();

@@ -64,6 +64,9 @@ int16_t DosGetCurrentDirectory(BYTE drive, char* buffer);
 int16_t DosChangeDirectory(const char* path);
 int16_t DosMakeDirectory(const char* path);
 int16_t DosRemoveDirectory(const char* path);
+// Our own 39h for a copy of the directory `source`: the new directory takes its permission
+// bits less the umask, with the owner's read, write and search bits, from the moment it is made.
+int16_t DosMakeCopyDirectory(const char* path, const char* source);
 
 // 1Ah and 2Fh: the transfer area that find first/next write into.
 void DosSetTransferArea(DosFindRecord* record);
@@ -98,6 +101,32 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done);
 int16_t DosCloseFile(WORD handle);
 int16_t DosGetFileDateTime(WORD handle, WORD* time, WORD* date);
 int16_t DosSetFileDateTime(WORD handle, WORD time, WORD date);
+// 42h: moves a handle's position by `offset` from the start (origin 0), the current position (1)
+// or the end (2), and gives the new position; from the end by 0 it is the file's size.
+int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position);
+
+// Our own services for copies, beside those of DOS: a copy is written where no name points at
+// it and given its name only when it is whole, so that a failed or killed copy never leaves a
+// partial file under a real name, and a replaced file is replaced in one step.
+//
+// Creates the file that receives a copy of the open file `source` for the file `destination`,
+// open for reading and writing, unnamed. A new copy takes the source's permission bits less the
+// umask, with the owner's write bit; one that will replace a file takes that file's owner, group
+// (where this process may give them) and bits; a destination that is a link to a file stands for
+// the file it leads to. 5 when the destination cannot be a file or is read-only; otherwise the
+// host's reason the file could not be made beside it (a full disk 39, a directory that may not
+// be written 5, ...).
+int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle);
+// Closes the handle of a copy. With `keep`, the copy first takes the destination's name: without
+// replacing anything for a new file, in one rename over an old one; an old file with other
+// names gets the copy's contents in its own place, so that every name shows them. Without
+// `keep`, or when naming fails, the copy goes and an old destination stays as it was.
+int16_t DosCloseCopyFile(WORD handle, BOOL keep);
+// Makes at `destination` a symbolic link with the same target text as the link `source`, which
+// leads to no regular file (a directory, nothing, itself), replacing a file of that name in one
+// step; the link carries the source link's time. 5 when `source` is no such link or the
+// destination is a directory or read-only.
+int16_t DosCopyLink(const char* source, const char* destination);
 
 // 36h: free space of a drive (1 = A, 0 = default). Returns the sectors per cluster, or 0xFFFF
 // for a drive that does not exist or cannot be read. Cluster counts are 64-bit: the host's disks

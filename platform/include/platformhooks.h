@@ -15,8 +15,10 @@ void KernelResetState();
 void UserResetState();
 
 // The next `count` operations of a kind fail with `error`. A write fault with error 0 writes
-// nothing and reports success with a short count, as a full disk does.
-enum class DosFault { Open, Read, Write, Create, Close };
+// nothing and reports success with a short count, as a full disk does. An Unnamed fault makes
+// the next copies act as on a filesystem that has no unnamed files (O_TMPFILE): they are
+// written under hidden work names instead (the error is not used).
+enum class DosFault { Open, Read, Write, Create, Close, Unnamed };
 void DosInjectFault(DosFault operation, int count, int16_t error);
 void DosClearFaults();
 

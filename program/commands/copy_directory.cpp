@@ -31,10 +31,13 @@ void ShowError(HWND owner, const char* caption) {
     ShowMessageBox(owner, message, caption, MB_OK | MB_ICONINFORMATION);
 }
 
-void MakeDirectory(const char* path) {
+// The directory `path` made as a copy of `source` (with its permission bits).
+void MakeDirectory(const char* path, const char* source) {
     char oemPath[80];
+    char oemSource[80];
     AnsiToOem(path, oemPath);
-    ErrorCode = DosMakeDirectory(oemPath);
+    AnsiToOem(source, oemSource);
+    ErrorCode = DosMakeCopyDirectory(oemPath, oemSource);
 }
 
 // A path below `root` (both in one case) or the root itself.
@@ -90,7 +93,7 @@ uint8_t CopyTreeVisit(SearchRec* entry, intptr_t data) {
         if (!fits)
             ErrorCode = PATH_TOO_LONG;
         else if (EXISTS(target, &ErrorCode) != 1)
-            MakeDirectory(target);
+            MakeDirectory(target, entry->Name);
         // 6.2.
         if (ErrorCode != 0) {
             ShowError(StatusBox, entry->Name);
@@ -166,7 +169,7 @@ void CopyDirectory(HWND window) {
     // 3.
     int16_t e = EXISTS(context.DestRoot, &ErrorCode);
     if (e == -1) {
-        MakeDirectory(context.DestRoot);
+        MakeDirectory(context.DestRoot, name);
     } else if (ConfirmDirReplace) {
         if (ShowMessageBox(window, "Directory already exists.\nDo you want to replace it?",
                            context.DestRoot, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)

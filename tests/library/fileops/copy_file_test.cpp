@@ -103,17 +103,18 @@ TEST_F(CopyFileTest, FailuresLeaveTheOldDestinationAsItWas) {
         DosFault fault;
         int count;
         int16_t error;
-        bool newDestinationKept; // what the failure leaves of a destination that was not there
+        // A replace tells why the new file could not be made or filled beside the old one.
+        int16_t replacing;
     };
     const Case cases[] = {
-        {"source open", DosFault::Open, 1, 5, false},
-        {"create", DosFault::Create, 1, 5, false},
-        {"read", DosFault::Read, 1, 29, false},
-        {"write", DosFault::Write, 1, 30, false},
-        {"full disk", DosFault::Write, 1, 0, false},
-        // A destination whose close failed holds the whole copy; only an old file outranks it.
-        {"destination close", DosFault::Close, 1, 6, true},
-        {"both closes", DosFault::Close, 2, 6, true},
+        {"source open", DosFault::Open, 1, 5, 65},
+        {"create", DosFault::Create, 1, 5, 5},
+        {"read", DosFault::Read, 1, 29, 65},
+        {"write", DosFault::Write, 1, 30, 65},
+        {"full disk", DosFault::Write, 1, 0, 39},
+        // A copy whose close failed may not be whole: it never gets the name.
+        {"destination close", DosFault::Close, 1, 6, 65},
+        {"both closes", DosFault::Close, 2, 6, 65},
     };
     const std::string source = Pattern(100000, 's');
     drives.write('c', "source.dat", source);
@@ -126,13 +127,12 @@ TEST_F(CopyFileTest, FailuresLeaveTheOldDestinationAsItWas) {
                 drives.write('d', "out/dest.dat", "the old contents");
             }
             DosInjectFault(c.fault, c.count, c.error);
-            EXPECT_EQ(65, COPYFILE("C:\\SOURCE.DAT", "d:\\out\\dest.dat"));
+            EXPECT_EQ(replacing ? c.replacing : 65,
+                      COPYFILE("C:\\SOURCE.DAT", "d:\\out\\dest.dat"));
             DosClearFaults();
             if (replacing) {
                 EXPECT_EQ("the old contents", drives.read('d', "out/dest.dat"));
                 EXPECT_EQ((Names{"dest.dat", "other"}), HostEntries(drives.host('d', "out")));
-            } else if (c.newDestinationKept) {
-                EXPECT_EQ(source, drives.read('d', "out/dest.dat"));
             } else {
                 EXPECT_EQ((Names{"other"}), HostEntries(drives.host('d', "out")));
             }
@@ -191,15 +191,24 @@ TEST_F(SmallDiskTest, AFullDiskIs65AndLeavesNoPartialFile) {
 
 TEST_F(SmallDiskTest, AFullDiskLeavesTheOldDestination) {
     const std::string old = Pattern(20000, 'o');
-    drives.write('e', "old.dat", old);
     drives.write('c', "big.dat", Pattern(60000, 'b'));
     drives.write('c', "small.dat", Pattern(10000, 's'));
-    EXPECT_EQ(65, COPYFILE("C:\\BIG.DAT", "e:\\old.dat"));
-    EXPECT_EQ(old, drives.read('e', "old.dat"));
-    EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
-    EXPECT_EQ(0, COPYFILE("C:\\SMALL.DAT", "e:\\old.dat"));
-    EXPECT_EQ(drives.read('c', "small.dat"), drives.read('e', "old.dat"));
-    EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "under a work name");
+        drives.write('e', "old.dat", old);
+        if (!unnamed) {
+            DosInjectFault(DosFault::Unnamed, 2, 0);
+        }
+        // No room for the new file beside the old one: said as it is, and the old one stays.
+        EXPECT_EQ(39, COPYFILE("C:\\BIG.DAT", "e:\\old.dat"));
+        char text[256];
+        EXPECT_STREQ("Disk is full", ERRORMESSAGE(text, 255, 39));
+        EXPECT_EQ(old, drives.read('e', "old.dat"));
+        EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
+        EXPECT_EQ(0, COPYFILE("C:\\SMALL.DAT", "e:\\old.dat"));
+        EXPECT_EQ(drives.read('c', "small.dat"), drives.read('e', "old.dat"));
+        EXPECT_EQ((Names{"old.dat"}), HostEntries(mountPoint));
+    }
 }
 
 // A window of a class of its own, for a procedure that acts when the copy dispatches messages.
@@ -211,7 +220,8 @@ HWND WindowOfClass(const char* className, WNDPROC proc) {
     return CreateWindow(className, "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
 }
 
-// Messages posted before the copy are dispatched while it runs, once the destination exists.
+// Messages posted before the copy are dispatched while it runs; nothing stands under the
+// destination's name until the copy is whole.
 struct Watch {
     std::string destination;
     int dispatched = 0;
@@ -238,7 +248,8 @@ TEST_F(CopyFileTest, DispatchesMessagesWhileItCopies) {
     PostMessage(window, WM_USER, 0, 0);
     EXPECT_EQ(0, COPYFILE("A.TXT", "b.txt"));
     EXPECT_EQ(1, watch.dispatched);
-    EXPECT_TRUE(watch.destinationThere);
+    EXPECT_FALSE(watch.destinationThere);
+    EXPECT_TRUE(std::filesystem::exists(watch.destination));
     DestroyWindow(window);
     watched = nullptr;
 }

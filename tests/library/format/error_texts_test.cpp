@@ -25,6 +25,7 @@ TEST(ERRORMESSAGE, GivesTheTextOfEachCode) {
         {29, "Read error"},
         {30, "Write error"},
         {32, "File sharing violation"},
+        {39, "Disk is full"},
         {65, "Access denied"},
         {1000, "Incorrect number of parameter(s)"},
         {2020, "Incorrect definition in [Extended Commands]"},

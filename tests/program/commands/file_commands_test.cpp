@@ -2,6 +2,7 @@
 // replace and delete questions with every answer, Cancel in the progress box during a large
 // copy, an error part way, a read-only file, moves within and across drives, and the totals.
 #include "app_state.h"
+#include "host_tree.h"
 #include "imports.h"
 #include "other_process.h"
 #include "program_harness.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -514,6 +516,37 @@ TEST_F(FileCommandsTest, SelectionTotalsCountMissingAndEmptyFilesAndPassTwoGiB) 
     Finish();
     EXPECT_EQ(totals, (std::vector<std::string>{"3 file(s), 5 bytes - Selected",
                                                 "4 file(s), 3221225477 bytes - Selected"}));
+}
+
+// Links that lead to no file are listed as files; copying them makes the same links, and a
+// move to another drive takes them there.
+TEST_F(FileCommandsTest, LinksThatLeadToNoFileAreCopiedAndMovedAsTheSameLinks) {
+    h_.file("C:\\SRC\\A.TXT", "alpha");
+    h_.dir("C:\\SRC\\SUB");
+    const std::string source = h_.drives().host('c', "SRC");
+    // By their host names in the source; the copies are made in lower case.
+    const std::map<std::string, std::string> links = {
+        {"dangling", "nowhere"}, {"loop", "loop"}, {"todir", "SUB"}};
+    for (const auto& [name, target] : links)
+        ASSERT_EQ(symlink(target.c_str(), (source + "/" + name).c_str()), 0);
+    Start({"A.TXT", "DANGLING", "LOOP", "TODIR"}, 'c');
+    EXPECT_EQ(Finish(), "4 file(s), 5 bytes - Copied");
+    EXPECT_TRUE(boxes_.empty());
+    auto copied = host_tree::Entries(h_.drives().host('d', "DST"));
+    EXPECT_EQ(copied["a.txt"], "file:alpha");
+    for (const auto& [name, target] : links)
+        EXPECT_EQ(copied[name], "link:" + target) << name;
+
+    h_.dir("D:\\MOVED");
+    h_.setWinIni("[Quorvel]\nMain Dir=C:\\SRC\nAlt Dir=D:\\MOVED\n");
+    Start({"DANGLING", "LOOP", "TODIR"}, 'm');
+    EXPECT_EQ(Finish(), "3 file(s), 0 bytes - Copied");
+    auto moved = host_tree::Entries(h_.drives().host('d', "MOVED"));
+    auto left = host_tree::Entries(source);
+    for (const auto& [name, target] : links) {
+        EXPECT_EQ(moved[name], "link:" + target) << name;
+        EXPECT_EQ(left.count(name), 0u) << name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // trees, a scripted user who answers the questions and clicks Cancel, and the status line.
 #include "app_state.h"
 #include "other_process.h"
+#include "child_process.h"
+#include "host_tree.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "scripted_steps.h"
@@ -503,5 +505,106 @@ TEST_P(OwnTreeTest, CopyIntoItsOwnTreeIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Destinations, OwnTreeTest,
                          ::testing::Values("C:\\WORK\\TREE", "C:\\WORK\\TREE\\SUB", "C:\\WORK"));
+
+// Links of every kind in a tree: a link to a file is its file; one to a directory, one that
+// leads nowhere and one that leads to itself are made again as the same links, and the walk
+// goes on past them.
+TEST_F(TreeCommandsTest, LinksOfEveryKindAreCopiedAndTheWalkGoesOn) {
+    h_.file("C:\\WORK\\TREE\\A.TXT", "alpha");
+    h_.file("C:\\WORK\\TREE\\SUB\\B.TXT", "beta");
+    h_.file("C:\\WORK\\TREE\\SUB\\Z.TXT", "last");
+    const struct {
+        const char* name;
+        const char* target;
+    } links[] = {{"TREE/TOFILE", "A.TXT"}, {"TREE/TODIR", "SUB"}, {"TREE/DANGLING", "nowhere"},
+                 {"TREE/LOOP", "LOOP"},    {"TREE/SUB/UP", ".."}, {"TREE/SUB/ABSOLUTE", "/"}};
+    for (const auto& link : links)
+        ASSERT_EQ(
+            symlink(link.target, h_.drives().host('c', std::string("WORK/") + link.name).c_str()),
+            0);
+    Start('y');
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
+    auto expected = host_tree::Entries(h_.drives().host('c', "WORK/TREE"));
+    expected["TOFILE"] = "file:alpha";
+    EXPECT_EQ(host_tree::Entries(h_.drives().host('d', "BACK/tree")), expected);
+}
+
+// A copied directory lets no one in whom its source kept out, from the moment it is made.
+TEST_F(TreeCommandsTest, CopiedDirectoriesAndFilesKeepWhoMayReadThem) {
+    h_.file("C:\\WORK\\TREE\\SECRET.KEY", "key");
+    h_.file("C:\\WORK\\TREE\\SHARED\\NOTE.TXT", "note");
+    const struct {
+        const char* path;
+        mode_t bits;
+        mode_t copied;
+    } cases[] = {{"", 0700, 0700},
+                 {"/SECRET.KEY", 0600, 0600},
+                 {"/SHARED", 0750, 0750},
+                 {"/SHARED/NOTE.TXT", 0444, 0644}};
+    for (const auto& c : cases)
+        chmod((h_.drives().host('c', "WORK/TREE") + c.path).c_str(), c.bits);
+    Start('y');
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
+    for (const auto& c : cases) {
+        struct stat st;
+        ASSERT_EQ(stat((h_.drives().host('d', "BACK/tree") + c.path).c_str(), &st), 0) << c.path;
+        EXPECT_EQ(st.st_mode & 07777, c.copied) << c.path;
+    }
+}
+
+// A tree copy killed with SIGKILL at many moments: what is in the destination is the source's
+// own, whole, and nothing else is there; the source stays as it was.
+TEST_F(TreeCommandsTest, ATreeCopyKilledAtAnyMomentLeavesOnlyWholeCopies) {
+    if (!child_process::CanCountWrites())
+        GTEST_SKIP() << "the host does not count the bytes a process writes (/proc/<pid>/io)";
+    const struct {
+        const char* name;
+        size_t size;
+    } files[] = {{"A.BIN", 5 << 20},  {"SMALL.TXT", 100},          {"SUB/B.BIN", 4 << 20},
+                 {"SUB/C.TXT", 3000}, {"SUB/DEEP/D.BIN", 4 << 20}, {"Z.BIN", 3 << 20}};
+    std::string source = h_.drives().host('c', "WORK/TREE");
+    int64_t total = 0;
+    for (const auto& f : files) {
+        std::filesystem::create_directories(
+            std::filesystem::path(source + "/" + f.name).parent_path());
+        host_tree::Write(source + "/" + f.name, host_tree::Pattern(f.size, unsigned(f.size)));
+        total += int64_t(f.size);
+    }
+    std::filesystem::create_directories(source + "/EMPTY");
+    ASSERT_EQ(symlink("nowhere", (source + "/SUB/DANGLING").c_str()), 0);
+    const auto original = host_tree::Entries(source);
+    const std::string destination = h_.drives().host('d', "BACK/tree");
+    constexpr int KillPoints = 24;
+    int killed = 0;
+    for (int point = 0; point < KillPoints; ++point) {
+        SCOPED_TRACE("kill point " + std::to_string(point));
+        std::filesystem::remove_all(destination);
+        auto outcome = child_process::KillAfterWriting(
+            [this] {
+                Start('y');
+                Status(status_);
+                Run();
+                return 0;
+            },
+            total * point / (KillPoints - 2));
+        ASSERT_TRUE(outcome.killed || outcome.exitCode == 0) << "the child got stuck";
+        killed += outcome.killed;
+        for (const auto& [name, what] : host_tree::Entries(destination)) {
+            auto it = original.find(name);
+            ASSERT_TRUE(it != original.end()) << name << " is no entry of the source";
+            EXPECT_TRUE(what == it->second) << name << " is not whole";
+        }
+        if (!outcome.killed) {
+            EXPECT_EQ(host_tree::Entries(destination), original);
+        }
+        EXPECT_EQ(host_tree::WorkFiles(h_.drives().root('d')), std::vector<std::string>{});
+        EXPECT_TRUE(host_tree::Entries(source) == original);
+    }
+    EXPECT_GE(killed, KillPoints / 2);
+}
 
 } // namespace

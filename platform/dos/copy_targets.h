@@ -1,0 +1,49 @@
+// The file that receives a copy: made beside its destination where no name points at it (an
+// unnamed file, or a hidden work name where the host has none), with its final permissions from
+// the start, and given the destination's name only when it is whole. A copy that is not kept
+// leaves nothing behind; one that a kill cut short leaves at most a work file, which the next
+// copy into that directory removes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace dos {
+
+struct OpenFile;
+
+struct CopyTarget {
+    enum class Way {
+        New,       // nothing stands at the destination: named without replacing anything
+        Replace,   // takes the old file's place in one rename, with its owner and bits
+        Overwrite, // the old file has other names: its own contents are rewritten
+    };
+    Way way = Way::New;
+    int dirFd = -1;       // the directory the copy is made in, open
+    std::string dirPath;  // its host path
+    std::string name;     // the destination's host name in it
+    std::string viewDir;  // the directory whose listing shows the destination (a link's own)
+    std::string viewName; // the destination's name there
+    std::string workName; // the copy's hidden name while it has one
+    mode_t setIdBits = 0; // the old file's set-id bits, given back when the writing is done
+    bool named = false;   // it has the destination's name: nothing to remove
+
+    CopyTarget() = default;
+    CopyTarget(const CopyTarget&) = delete;
+    CopyTarget& operator=(const CopyTarget&) = delete;
+    ~CopyTarget(); // removes the work name unless the copy was named; closes the directory
+};
+
+// A fresh work name; the process id in it tells whose it is.
+std::string NewWorkName();
+// Removes the work files that copies killed before they ended left in a directory: regular ones
+// whose writer no longer holds them, links whose process is gone.
+void SweepWorkFiles(int dirFd);
+// The same, once per directory in a run: what the copies do before they make their own.
+void SweepWorkFilesOnce(int dirFd);
+void ForgetSweptDirectories();
+
+// Gives a whole copy the destination's name (or its contents, for Overwrite). errno or 0.
+int KeepCopy(OpenFile* file);
+
+} // namespace dos

@@ -1,0 +1,165 @@
+// The disk layer's services for copies: a copy that has no name until it is kept, the work
+// files used where the host has no unnamed files (never listed, removed once their writer is
+// gone), the copy of a link, and directories made as copies of others.
+#include "child_process.h"
+#include "dos_test_util.h"
+#include "host_tree.h"
+#include "platformhooks.h"
+#include "temp_drives.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class DosCopiesTest : public ::testing::Test {
+  protected:
+    DosCopiesTest() {
+        drives_.write('c', "src.txt", "source");
+        std::filesystem::create_directories(drives_.host('d', "out"));
+    }
+    ~DosCopiesTest() override { DosClearFaults(); }
+
+    // A copy of C:\SRC.TXT for `destination`, written and left open: its handle.
+    WORD OpenCopy(const char* destination, bool unnamed) {
+        WORD source = 0;
+        WORD copy = 0;
+        EXPECT_EQ(DosOpenFile("C:\\SRC.TXT", 0, &source), 0);
+        if (!unnamed)
+            DosInjectFault(DosFault::Unnamed, 1, 0);
+        EXPECT_EQ(DosCreateCopyFile(destination, source, &copy), 0);
+        WORD done = 0;
+        EXPECT_EQ(DosWriteFile(copy, "copied", 6, &done), 0);
+        DosCloseFile(source);
+        return copy;
+    }
+
+    Names HostNames() const {
+        Names names;
+        for (const auto& [name, what] : host_tree::Entries(drives_.host('d', "out")))
+            names.push_back(name);
+        return names;
+    }
+
+    TempDrives drives_;
+};
+
+TEST_F(DosCopiesTest, ACopyHasNoNameUntilItIsKeptAndLeavesNothingWhenNot) {
+    for (bool unnamed : {true, false}) {
+        for (bool keep : {true, false}) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed" : "work name") + (keep ? ", kept" : ""));
+            std::filesystem::remove(drives_.host('d', "out/new.txt"));
+            WORD copy = OpenCopy("D:\\OUT\\new.txt", unnamed);
+            EXPECT_EQ(ListNames("D:\\OUT\\*.*", 0x37), (Names{".", ".."}));
+            EXPECT_EQ(HostNames().size(), unnamed ? 0u : 1u);
+            EXPECT_EQ(DosCloseCopyFile(copy, keep), 0);
+            if (keep) {
+                EXPECT_EQ(ListNames("D:\\OUT\\*.*", 0x37), (Names{".", "..", "NEW.TXT"}));
+                EXPECT_EQ(host_tree::Read(drives_.host('d', "out/new.txt")), "copied");
+                EXPECT_EQ(HostNames(), (Names{"new.txt"}));
+            } else {
+                EXPECT_EQ(HostNames(), (Names{}));
+            }
+        }
+    }
+}
+
+TEST_F(DosCopiesTest, AKeptCopyNeverTakesANameThatAppearedMeanwhile) {
+    WORD copy = OpenCopy("D:\\OUT\\new.txt", true);
+    drives_.write('d', "out/new.txt", "someone else's");
+    EXPECT_NE(DosCloseCopyFile(copy, true), 0);
+    EXPECT_EQ(host_tree::Read(drives_.host('d', "out/new.txt")), "someone else's");
+    EXPECT_EQ(HostNames(), (Names{"new.txt"}));
+}
+
+TEST_F(DosCopiesTest, CopiesOpenAtAResetLeaveNothing) {
+    OpenCopy("D:\\OUT\\a.txt", true);
+    OpenCopy("D:\\OUT\\b.txt", false);
+    EXPECT_EQ(HostNames().size(), 1u);
+    PlatformReset();
+    EXPECT_EQ(HostNames(), (Names{}));
+}
+
+// A child that is killed with its copy under a work name leaves it; a child that is still
+// writing holds its own. The next copy into the directory, and the removal of the directory, take
+// away only what nobody holds.
+TEST_F(DosCopiesTest, WorkFilesThatKilledCopiesLeftAreRemovedOnlyOnceTheirWriterIsGone) {
+    std::filesystem::create_directories(drives_.host('d', "out/sub"));
+    child_process::Running holder([this](const auto& ready) {
+        OpenCopy("D:\\OUT\\held.txt", false);
+        ready();
+    });
+    ASSERT_TRUE(holder.ready());
+    {
+        child_process::Running killed([this](const auto& ready) {
+            OpenCopy("D:\\OUT\\SUB\\dead.txt", false);
+            OpenCopy("D:\\OUT\\dead.txt", false);
+            ready();
+        });
+        ASSERT_TRUE(killed.ready());
+        ASSERT_TRUE(killed.Kill().killed);
+    }
+    ASSERT_EQ(host_tree::WorkFiles(drives_.host('d', "out")).size(), 3u);
+    PlatformReset();
+    EXPECT_EQ(ListNames("D:\\OUT\\*.*", 0x37), (Names{".", "..", "SUB"}));
+    EXPECT_EQ(ListNames("D:\\OUT\\SUB\\*.*", 0x37), (Names{".", ".."}));
+
+    ASSERT_EQ(DosCloseCopyFile(OpenCopy("D:\\OUT\\next.txt", true), true), 0);
+    EXPECT_EQ(host_tree::WorkFiles(drives_.host('d', "out")).size(), 2u); // held, and in SUB
+    // What looks empty to DOS can be removed.
+    EXPECT_EQ(DosRemoveDirectory("D:\\OUT\\SUB"), 0);
+    EXPECT_FALSE(std::filesystem::exists(drives_.host('d', "out/sub")));
+
+    // The holder ends without closing its copy: now nobody holds it.
+    holder.Kill();
+    PlatformReset();
+    ASSERT_EQ(DosCloseCopyFile(OpenCopy("D:\\OUT\\next2.txt", true), true), 0);
+    EXPECT_EQ(host_tree::WorkFiles(drives_.host('d', "out")), (Names{}));
+}
+
+TEST_F(DosCopiesTest, ALinkIsCopiedOnlyWhenItLeadsToNoFile) {
+    drives_.write('d', "out/readonly.txt", "kept");
+    chmod(drives_.host('d', "out/readonly.txt").c_str(), 0444);
+    ASSERT_EQ(symlink("elsewhere", drives_.host('c', "dangling").c_str()), 0);
+    EXPECT_EQ(DosCopyLink("C:\\SRC.TXT", "D:\\OUT\\X"), DOSERR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopyLink("C:\\MISSING", "D:\\OUT\\X"), DOSERR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosCopyLink("C:\\DANGLING", "D:\\OUT"), DOSERR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopyLink("C:\\DANGLING", "D:\\OUT\\READONLY.TXT"), DOSERR_ACCESS_DENIED);
+    EXPECT_EQ(host_tree::Read(drives_.host('d', "out/readonly.txt")), "kept");
+    EXPECT_EQ(DosCopyLink("C:\\DANGLING", "D:\\OUT\\link"), 0);
+    EXPECT_EQ(host_tree::Entries(drives_.host('d', "out"))["link"], "link:elsewhere");
+    EXPECT_EQ(ListNames("D:\\OUT\\*.*", 0x37), (Names{".", "..", "LINK", "READONLY.TXT"}));
+}
+
+TEST_F(DosCopiesTest, ADirectoryMadeAsACopyHasItsSourcesBitsAndTheOwnersOwn) {
+    const host_tree::BitsCase cases[] = {
+        {0700, 022, 0700}, {0750, 022, 0750}, {0755, 022, 0755}, {0500, 022, 0700},
+        {0555, 022, 0755}, {0711, 022, 0711}, {0777, 077, 0700}, {0750, 0777, 0700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(host_tree::Describe(c));
+        std::filesystem::create_directories(drives_.host('c', "tree"));
+        chmod(drives_.host('c', "tree").c_str(), c.source);
+        mode_t saved = umask(c.umask);
+        int16_t made = DosMakeCopyDirectory("D:\\OUT\\tree", "C:\\TREE");
+        umask(saved);
+        ASSERT_EQ(made, 0);
+        struct stat st;
+        ASSERT_EQ(stat(drives_.host('d', "out/tree").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy);
+        rmdir(drives_.host('d', "out/tree").c_str());
+        rmdir(drives_.host('c', "tree").c_str());
+    }
+    EXPECT_EQ(DosMakeCopyDirectory("D:\\OUT\\x", "C:\\SRC.TXT"), DOSERR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosMakeCopyDirectory("D:\\OUT\\x", "C:\\GONE"), DOSERR_PATH_NOT_FOUND);
+    EXPECT_FALSE(std::filesystem::exists(drives_.host('d', "out/x")));
+}
+
+} // namespace
