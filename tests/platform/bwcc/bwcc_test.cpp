@@ -4,8 +4,8 @@
 
 #include "bwcc.h"
 #include "screen/memory_screen.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
 #include "user.h"
-#include "user/keyboard.h"
-#include "user/window_manager.h"
+#include "user/core/keyboard.h"
+#include "user/wm/window_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "platformhooks.h"
 #include "support/message_log.h"
 #include "user.h"
-#include "user/keyboard.h"
-#include "user/queue.h"
-#include "user/resources.h"
+#include "user/core/keyboard.h"
+#include "user/core/queue.h"
+#include "user/core/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Dialogs from templates, the modal runner and the dialog item helpers.
 #include "dialog_fixture.h"
 
-#include "user/dialog_units.h"
+#include "user/dialogs/dialog_units.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "temp_drives.h"
 
 #include "msdos.h"
-#include "user/dir_list.h"
+#include "user/dialogs/dir_list.h"
 
 #include <cstring>
 #include <string>

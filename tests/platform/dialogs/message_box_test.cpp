@@ -2,7 +2,7 @@
 // disabled while it is open, and the breaking of its text.
 #include "dialog_fixture.h"
 
-#include "user/message_box.h"
+#include "user/dialogs/message_box.h"
 
 #include <string>
 

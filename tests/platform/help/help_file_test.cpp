@@ -1,5 +1,5 @@
 // The help file's parser: what a file becomes, and the errors it reports, line by line.
-#include "user/help_file.h"
+#include "user/help/help_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The help viewer's model: topics laid out for a width, links on their lines, and the moves of
 // a reader (Tab, Enter, a click, Backspace, scrolling).
-#include "user/help_file.h"
-#include "user/help_viewer.h"
+#include "user/help/help_file.h"
+#include "user/help/help_viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "screen/memory_screen.h"
 #include "temp_drives.h"
 #include "user.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <gtest/gtest.h>
 

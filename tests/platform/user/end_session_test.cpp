@@ -7,7 +7,7 @@
 
 #include "msdos.h"
 #include "temp_drives.h"
-#include "user/dialog.h"
+#include "user/dialogs/dialog.h"
 
 #include <cstdio>
 #include <optional>

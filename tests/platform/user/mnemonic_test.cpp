@@ -1,6 +1,6 @@
 // The one reading of "&" marks: what a text shows, which character is underlined, and how a
 // typed key meets it without regard to case.
-#include "user/mnemonic.h"
+#include "user/core/mnemonic.h"
 
 #include <gtest/gtest.h>
 

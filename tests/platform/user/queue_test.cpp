@@ -1,10 +1,10 @@
 // The message queue: sent against posted messages, the quit request, filters, the input source
 // and the idle hook, and the characters that TranslateMessage makes of keys.
-#include "support/message_log.h"
 #include "platformhooks.h"
+#include "support/message_log.h"
 #include "user.h"
-#include "user/keyboard.h"
-#include "user/queue.h"
+#include "user/core/keyboard.h"
+#include "user/core/queue.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "wm_test_util.h"
 
 #include "kernel.h"
-#include "user/wm_state.h"
+#include "user/wm/wm_state.h"
 
 #include <cstring>
 #include <string>

@@ -3,8 +3,8 @@
 #include "wm_test_util.h"
 
 #include "kernel/modules.h"
-#include "user/resources.h"
-#include "user/wm_state.h"
+#include "user/core/resources.h"
+#include "user/wm/wm_state.h"
 
 #include <cstring>
 #include <string>

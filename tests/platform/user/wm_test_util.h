@@ -7,7 +7,7 @@
 #include "screen/memory_screen.h"
 #include "support/message_log.h"
 #include "user.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <gtest/gtest.h>
 
