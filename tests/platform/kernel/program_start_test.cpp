@@ -1,6 +1,6 @@
 // Program start: WinMain run in-process on a memory screen, and a real program started as a
 // process through the platform's entry.
-#include "wm_test_util.h"
+#include "platform/user/wm/wm_test_util.h"
 
 #include "kernel.h"
 #include "kernel/program_start.h"

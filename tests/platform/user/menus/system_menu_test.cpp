@@ -1,7 +1,7 @@
 // The system menu: the program's edits of it, opening it by Alt+Space and by a click on the system
 // box, its own loop (keys never reach the program's loop, WM_ENTERIDLE with MSGF_MENU), a grayed
 // Close refused, Move by the arrow keys, Minimize and restore, Alt+F4.
-#include "wm_test_util.h"
+#include "platform/user/wm/wm_test_util.h"
 
 #include "kernel.h"
 #include "user/wm/wm_state.h"
