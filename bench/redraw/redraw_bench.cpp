@@ -5,7 +5,7 @@
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
 #include "user.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <chrono>
 #include <cstdio>

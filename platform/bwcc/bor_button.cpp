@@ -4,10 +4,10 @@
 #include "bwcc/bwcc_classes.h"
 
 #include "user/controls/control_classes.h"
-#include "user/mnemonic.h"
-#include "user/resources.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
+#include "user/core/mnemonic.h"
+#include "user/core/resources.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
 
 #include <algorithm>
 #include <string>

@@ -3,10 +3,10 @@
 #include "bwcc.h"
 #include "bwcc/bwcc_classes.h"
 
-#include "user/window_class.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
-#include "user/wm_state.h"
+#include "user/core/class_table.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
+#include "user/wm/wm_state.h"
 
 #include <algorithm>
 #include <vector>

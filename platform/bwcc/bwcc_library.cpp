@@ -2,9 +2,9 @@
 #include "bwcc.h"
 #include "bwcc/bwcc_classes.h"
 
-#include "user/dialog.h"
-#include "user/message_box.h"
-#include "user/window_class.h"
+#include "user/core/class_table.h"
+#include "user/dialogs/dialog.h"
+#include "user/dialogs/message_box.h"
 
 namespace bwcc {
 

@@ -3,7 +3,7 @@
 // Handles of made brushes start above the system colour brushes (COLOR_x + 1, the values a
 // window class gives as its background), which are no objects: DeleteObject refuses them.
 #include "gdi/gdi_objects.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 // The colours and background mode of a device context: what a control draws its text with after
 // its parent has answered WM_CTLCOLOR. A context lives for one paint (BeginPaint to EndPaint).
-#include "user/window_manager.h"
-#include "user/wm_state.h"
+#include "user/wm/window_manager.h"
+#include "user/wm/wm_state.h"
 
 // Each returns the value before; 0 for a context that is not live.
 COLORREF SetTextColor(HDC dc, COLORREF color) {

@@ -1,7 +1,7 @@
 #include "screen/terminal_input.h"
 
 #include "user.h"
-#include "user/keyboard.h"
+#include "user/core/keyboard.h"
 
 #include <algorithm>
 #include <array>

@@ -74,7 +74,7 @@ std::string EmitResourceTable(const ResourceSet& set, const std::string& module,
     for (const std::string& script : scripts)
         out << "\n//   " << script;
     out << "\n// Generated: edit the scripts, not this file.\n"
-           "#include \"user/resources.h\"\n\nnamespace {\n\n";
+           "#include \"user/core/resources.h\"\n\nnamespace {\n\n";
 
     for (size_t d = 0; d < set.dialogs.size(); ++d) {
         const DialogDef& dialog = set.dialogs[d];

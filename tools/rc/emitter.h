@@ -1,5 +1,5 @@
-// The C++ source of a module's resources: the tables of user/resources.h and a static object that
-// registers them when the module loads (and takes them back when it unloads).
+// The C++ source of a module's resources: the tables of user/core/resources.h and a static object
+// that registers them when the module loads (and takes them back when it unloads).
 #pragma once
 
 #include "resource_set.h"

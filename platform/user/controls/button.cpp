@@ -2,7 +2,7 @@
 // boxes. A click is a press and a release inside the button; Space presses it while it is held.
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 namespace user::controls {
 

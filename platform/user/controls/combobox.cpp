@@ -3,11 +3,11 @@
 // Alt+Down, F4 or a click, and closes with Enter, Esc, a click, or when the focus leaves. The
 // arrow keys change the selection while the list is closed too; every change the user makes
 // is told to the parent as CBN_SELCHANGE.
+#include "user/controls/combo_list.h"
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
-#include "user/controls/list_box.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
 
 #include <algorithm>
 #include <cstring>

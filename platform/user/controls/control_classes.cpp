@@ -2,7 +2,7 @@
 
 #include "kernel/ansi_names.h"
 #include "user/controls/control_support.h"
-#include "user/window_class.h"
+#include "user/core/class_table.h"
 
 namespace user::controls {
 

@@ -1,7 +1,7 @@
 #include "user/controls/control_support.h"
 
-#include "user/keyboard.h"
-#include "user/window_table.h"
+#include "user/core/keyboard.h"
+#include "user/core/window_table.h"
 
 namespace user::controls {
 

@@ -4,8 +4,8 @@
 
 #include "screen/cell_grid.h"
 #include "user.h"
-#include "user/canvas.h"
-#include "user/mnemonic.h"
+#include "user/core/mnemonic.h"
+#include "user/wm/canvas.h"
 
 #include <memory>
 #include <string>

@@ -7,8 +7,8 @@
 #include "user/controls/control_support.h"
 #include "user/controls/edit_line.h"
 #include "user/controls/list_items.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,13 +5,13 @@
 //
 // Notifications report what the user changed: LBN_SELCHANGE comes only when a key or a click
 // changed the selection (a key that leaves it as it was says nothing), never for a message.
+#include "user/controls/combo_list.h"
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
-#include "user/controls/list_box.h"
 #include "user/controls/list_items.h"
 #include "user/controls/scroll_bar.h"
-#include "user/dir_list.h"
-#include "user/window_manager.h"
+#include "user/dialogs/dir_list.h"
+#include "user/wm/window_manager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "user/controls/scroll_bar.h"
 
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "user.h"
-#include "user/canvas.h"
+#include "user/wm/canvas.h"
 
 #include <functional>
 

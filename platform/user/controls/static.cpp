@@ -3,9 +3,9 @@
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
 #include "user/controls/static_layout.h"
-#include "user/resources.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
+#include "user/core/resources.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
 
 namespace user::controls {
 

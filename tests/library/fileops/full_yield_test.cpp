@@ -6,7 +6,7 @@
 #include "platformhooks.h"
 #include "qorvutls.h"
 #include "user.h"
-#include "user/queue.h"
+#include "user/core/queue.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The dialog control library: binding its entry points by ordinal, its message box, its dialog
 // class for a program's own class, the check box, and the faces of the picture buttons.
-#include "platform/dialogs/dialog_fixture.h"
+#include "platform/user/dialogs/dialog_fixture.h"
 
 #include "bwcc.h"
 #include "screen/memory_screen.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "kernel.h"
 #include "platformhooks.h"
 #include "user.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
 #include "user.h"
-#include "user/dialog_units.h"
-#include "user/help_file.h"
-#include "user/resources.h"
-#include "user/window_class.h"
-#include "user/window_manager.h"
-#include "user/window_table.h"
-#include "user/wm_state.h"
+#include "user/core/class_table.h"
+#include "user/core/resources.h"
+#include "user/core/window_table.h"
+#include "user/dialogs/dialog_units.h"
+#include "user/help/help_file.h"
+#include "user/wm/window_manager.h"
+#include "user/wm/wm_state.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "app_state.h"
 #include "quorvel_ids.h"
 #include "read_position.h"
-#include "user/window_manager.h"
+#include "user/wm/window_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platformhooks.h"
 #include "test_ids.h"
 #include "user.h"
-#include "user/resources.h"
+#include "user/core/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,16 @@
+// UserResetState: no windows, no classes, an empty queue with no input source, no keys down.
+#include "gdi/gdi_objects.h"
+#include "platformhooks.h"
+#include "user/core/keyboard.h"
+#include "user/core/queue.h"
+#include "user/core/window_table.h"
+#include "user/wm/window_manager.h"
+
+void UserResetState() {
+    user::Windows().clear();
+    user::ResetWindowManager();
+    gdi::ResetObjects();
+    user::Classes().clear();
+    user::Queue().clear();
+    user::Keyboard().clear();
+}
