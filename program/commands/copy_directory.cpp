@@ -25,12 +25,6 @@ struct CopyTreeContext {
 // 79-character limit gets, rather than a name cut short.
 constexpr int16_t PATH_TOO_LONG = 3;
 
-void ShowError(HWND owner, const char* caption) {
-    char message[256];
-    ERRORMESSAGE(message, 255, ErrorCode);
-    ShowMessageBox(owner, message, caption, MB_OK | MB_ICONINFORMATION);
-}
-
 // The directory `path` made as a copy of `source` (with its permission bits).
 void MakeDirectory(const char* path, const char* source) {
     char oemPath[80];
@@ -83,7 +77,7 @@ uint8_t CopyTreeVisit(SearchRec* entry, intptr_t data) {
     // the copy all the same, rather than lead it to a wrong target.
     if (!GetCurrentDir(current)) {
         ErrorCode = DOSERR_PATH_NOT_FOUND;
-        ShowError(StatusBox, entry->Name);
+        ShowErrorBox(StatusBox, entry->Name);
         return 0;
     }
     // 5.
@@ -96,7 +90,7 @@ uint8_t CopyTreeVisit(SearchRec* entry, intptr_t data) {
             MakeDirectory(target, entry->Name);
         // 6.2.
         if (ErrorCode != 0) {
-            ShowError(StatusBox, entry->Name);
+            ShowErrorBox(StatusBox, entry->Name);
             return 0;
         }
         // 6.3.
@@ -114,7 +108,7 @@ uint8_t CopyTreeVisit(SearchRec* entry, intptr_t data) {
     if (ErrorCode != 0) {
         char caption[14];
         std::strcpy(caption, entry->Name);
-        ShowError(StatusBox, LowerLetters(caption));
+        ShowErrorBox(StatusBox, LowerLetters(caption));
         return 0;
     }
     // 7.3.
@@ -146,7 +140,7 @@ void CopyDirectory(HWND window) {
     size_t destLength = std::strlen(Dirs[1 - SourceSide]);
     if (!fits || destLength + 1 + std::strlen(name) > 79) {
         ErrorCode = PATH_TOO_LONG;
-        ShowError(window, source);
+        ShowErrorBox(window, source);
         return;
     }
     std::strcpy(context.DestRoot, Dirs[1 - SourceSide]);
@@ -156,14 +150,14 @@ void CopyDirectory(HWND window) {
     // refused before anything is made.
     if (WithinTree(context.DestRoot, source)) {
         ErrorCode = 6000;
-        ShowError(window, source);
+        ShowErrorBox(window, source);
         return;
     }
     // The selected directory must still be there: a walk of one that has gone walks nothing, and
     // would be reported as a whole copy.
     if (EXISTS(source, &ErrorCode) != 1) {
         ErrorCode = DOSERR_PATH_NOT_FOUND;
-        ShowError(window, source);
+        ShowErrorBox(window, source);
         return;
     }
     // 3.
@@ -205,7 +199,7 @@ void CopyDirectory(HWND window) {
         SendMessage(window, WM_COMMAND, CMD_REFRESH, 0);
     } else if (ErrorCode != -1) {
         // 8.
-        ShowError(window, source);
+        ShowErrorBox(window, source);
     }
     // 9. -1: stopped by Cancel or by a failure the visitor has shown.
 }

@@ -7,17 +7,6 @@
 #include "quorvel_ids.h"
 #include "shell.h"
 
-namespace {
-
-// Only A to Z: the names of the disk have no other letters that change.
-void LowerCaseLetters(char* text) {
-    for (; *text; text++)
-        if (*text >= 'A' && *text <= 'Z')
-            *text = char(*text - 'A' + 'a');
-}
-
-} // namespace
-
 void CopyFiles(HWND window, uint8_t move) {
     // 1.
     int16_t* items;
@@ -42,7 +31,7 @@ void CopyFiles(HWND window, uint8_t move) {
         char destination[256];
         std::strcpy(destination, Dirs[1 - SourceSide]);
         TACKON(destination, name);
-        LowerCaseLetters(destination);
+        LowerLetters(destination);
         // 3.4 Only an existing file is asked about, never a directory.
         if (ConfirmFileReplace && EXISTS(destination, &ErrorCode) == 0)
             answer = ShowMessageBox(StatusBox, "File already exists.  Do you want to replace it?",
@@ -66,7 +55,7 @@ void CopyFiles(HWND window, uint8_t move) {
         }
         // 3.7
         if (ErrorCode != 0 && answer != IDCANCEL)
-            ShowFileError(name);
+            ShowErrorBox(StatusBox, name);
     }
     // 4.
     ShowProgressBox(0);

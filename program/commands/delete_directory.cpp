@@ -14,12 +14,6 @@
 
 namespace {
 
-void ShowError(HWND owner, const char* caption) {
-    char message[256];
-    ERRORMESSAGE(message, 255, ErrorCode);
-    ShowMessageBox(owner, message, caption, MB_OK | MB_ICONINFORMATION);
-}
-
 void RemoveDirectory(const char* name) {
     char oemName[80];
     AnsiToOem(name, oemName);
@@ -54,7 +48,7 @@ uint8_t DeleteTreeVisit(SearchRec* entry, intptr_t data) {
     }
     // 7.
     if (ErrorCode > 0) {
-        ShowError(owner, entry->Name);
+        ShowErrorBox(owner, entry->Name);
         return 0;
     }
     // 8.
@@ -110,7 +104,7 @@ void DeleteDirectory(HWND window) {
         SendMessage(window, WM_COMMAND, CMD_REFRESH, 0);
     } else if (ErrorCode != -1) {
         // 10.
-        ShowError(window, name);
+        ShowErrorBox(window, name);
     }
     // 11. -1: stopped by Cancel or by a failure the visitor has shown.
 }

@@ -44,7 +44,7 @@ void DeleteFiles(HWND window) {
                 }
             }
             if (ErrorCode != 0)
-                ShowFileError(name);
+                ShowErrorBox(StatusBox, name);
         }
     }
     // 4.

@@ -18,7 +18,5 @@ int16_t ReadFileSelection(HWND window, int16_t** items);
 void FreeFileSelection(int16_t* items);
 // The name of one item of the file list into 14 bytes; empty when the item is no short name.
 char* GetListedName(HWND window, int16_t item, char* name);
-// The error box of a file: the text of ErrorCode, the name as its caption, over the progress box.
-void ShowFileError(const char* name);
 // count " file(s), " bytes " bytes - " closing on the status line of the window.
 void ShowFileTotals(HWND window, uint16_t count, int64_t bytes, const char* closing);

@@ -38,12 +38,6 @@ void RenamedText(char* text, const char* noun, const char* oldName, const char* 
     std::strcat(text, "\"");
 }
 
-void ShowError(HWND owner, const char* caption) {
-    char message[256];
-    ERRORMESSAGE(message, 255, ErrorCode);
-    ShowMessageBox(owner, message, caption, MB_OK | MB_ICONINFORMATION);
-}
-
 // The name of a selected item of the file list; an item longer than a file name reads as empty,
 // which no rename accepts.
 void SelectedName(HWND window, int16_t index, char* name, size_t size) {
@@ -70,7 +64,7 @@ void RenameOneFile(HWND window, int16_t index) {
         RenamedText(text, "file", oldName, DialogInput);
         SetStatusText(window, 0, text);
     } else {
-        ShowError(MainWindow, oldName);
+        ShowErrorBox(MainWindow, oldName);
     }
 }
 
@@ -105,7 +99,7 @@ void RenameByPattern(HWND window, const int16_t* items, int16_t count) {
                 RenamedText(text, "file", oldName, newName);
                 SetStatusText(StatusBox, 0, text);
             } else {
-                ShowError(StatusBox, oldName);
+                ShowErrorBox(StatusBox, oldName);
             }
         }
         // 3.4.5.
@@ -159,7 +153,7 @@ void MakeDirectory(HWND window) {
         SendMessage(window, WM_COMMAND, CMD_REFRESH, 0);
     } else {
         // 4.
-        ShowError(MainWindow, DialogInput);
+        ShowErrorBox(MainWindow, DialogInput);
     }
 }
 
@@ -185,7 +179,7 @@ void RenameDirectory(HWND window) {
         SendMessage(window, WM_COMMAND, CMD_REFRESH, 0);
     } else {
         // 6.
-        ShowError(MainWindow, oldName);
+        ShowErrorBox(MainWindow, oldName);
     }
 }
 

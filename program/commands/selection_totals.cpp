@@ -42,12 +42,6 @@ char* GetListedName(HWND window, int16_t item, char* name) {
     return name;
 }
 
-void ShowFileError(const char* name) {
-    char message[256];
-    ERRORMESSAGE(message, 255, ErrorCode);
-    ShowMessageBox(StatusBox, message, name, MB_OK | MB_ICONINFORMATION);
-}
-
 void ShowFileTotals(HWND window, uint16_t count, int64_t bytes, const char* closing) {
     char text[256];
     char number[32];

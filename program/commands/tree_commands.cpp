@@ -18,13 +18,6 @@ char* SelectedDirName(HWND window, char* name) {
     return name;
 }
 
-char* LowerLetters(char* text) {
-    for (char* c = text; *c != '\0'; c++)
-        if (*c >= 'A' && *c <= 'Z')
-            *c = char(*c - 'A' + 'a');
-    return text;
-}
-
 bool FullPathOf(char* path, size_t size, const char* name) {
     char current[80];
     if (!GetCurrentDir(current))

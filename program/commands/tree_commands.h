@@ -13,8 +13,7 @@ void CopyDirectory(HWND window);
 void DeleteDirectory(HWND window);
 
 // What both share: the directory list's current item as a bare name (at most 13 characters),
-// letters A to Z in lower case, and the full path of a name in the current directory into
-// `size` bytes (false when it would not fit, or the current directory has gone).
+// and the full path of a name in the current directory into `size` bytes (false when it would
+// not fit, or the current directory has gone).
 char* SelectedDirName(HWND window, char* name);
-char* LowerLetters(char* text);
 bool FullPathOf(char* path, size_t size, const char* name);

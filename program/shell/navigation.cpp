@@ -17,10 +17,6 @@ char* Source() {
     return Dirs[SourceSide];
 }
 
-char LowerLetter(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 void SendMainCommand(HWND mainWindow, WPARAM id, LPARAM lParam) {
     SendMessage(mainWindow, WM_COMMAND, id, lParam);
 }
@@ -94,7 +90,8 @@ void RefreshSource(HWND mainWindow) {
     DlgDirListComboBox(mainWindow, noSpec, IDC_DRIVES, 0, DDL_DRIVES | DDL_EXCLUSIVE);
     // 5. The source drive selected in it.
     char driveItem[6] = "[-?-]";
-    driveItem[2] = LowerLetter(source[0]);
+    driveItem[2] = source[0];
+    LowerLetters(driveItem);
     SendDlgItemMessage(mainWindow, IDC_DRIVES, CB_SELECTSTRING, WPARAM(-1),
                        reinterpret_cast<LPARAM>(driveItem));
     // 6. The subdirectories, and the source line.

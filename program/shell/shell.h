@@ -40,6 +40,11 @@ void FileListNotify(HWND mainWindow, WORD code);
 void SetStatusText(HWND hwnd, uint8_t beep, const char* text);
 void ClearStatusText(HWND hwnd);
 void ShowProgressBox(uint8_t show);
+// error_box.cpp: the box of a failing step: the text of ErrorCode, the item's name as its
+// caption, MB_OK and MB_ICONINFORMATION.
+void ShowErrorBox(HWND owner, const char* caption);
+// lower_letters.cpp: the letters A to Z of a text in lower case, in place; returns the text.
+char* LowerLetters(char* text);
 // program/commands/selection_totals.cpp: the count and byte total of the selected files, ending
 // " bytes - Selected", on the status line; the file commands count the same way.
 void ShowSelectionTotals(HWND mainWindow);
