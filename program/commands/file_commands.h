@@ -1,5 +1,6 @@
-// Copy Files, Move Files and Delete Files, and what they share with the selection totals: the
-// selected items of the file list and the closing line of counts.
+// Copy Files, Move Files and Delete Files, and what the file commands share with the selection
+// totals (file_selection.cpp): the selected items of the file list and the closing line of
+// counts.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,5 @@ void DeleteFiles(HWND window);
 // gives back with FreeFileSelection; the number of them. An empty selection has no array.
 int16_t ReadFileSelection(HWND window, int16_t** items);
 void FreeFileSelection(int16_t* items);
-// The name of one item of the file list into 14 bytes; empty when the item is no short name.
-char* GetListedName(HWND window, int16_t item, char* name);
 // count " file(s), " bytes " bytes - " closing on the status line of the window.
 void ShowFileTotals(HWND window, uint16_t count, int64_t bytes, const char* closing);

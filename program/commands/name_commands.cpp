@@ -1,6 +1,7 @@
 // Rename Files, Make Dir and Rename Dir: each asks for one name and makes its change through the
 // disk's own rename and make-directory services.
 #include "app_state.h"
+#include "file_commands.h"
 #include "imports.h"
 #include "quorvel_ids.h"
 #include "shell.h"
@@ -9,7 +10,6 @@
 #include "msdos.h"
 #include "user.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -38,19 +38,11 @@ void RenamedText(char* text, const char* noun, const char* oldName, const char* 
     std::strcat(text, "\"");
 }
 
-// The name of a selected item of the file list; an item longer than a file name reads as empty,
-// which no rename accepts.
-void SelectedName(HWND window, int16_t index, char* name, size_t size) {
-    name[0] = '\0';
-    if (SendDlgItemMessage(window, IDC_FILELIST, LB_GETTEXTLEN, WPARAM(index), 0) < LRESULT(size))
-        SendDlgItemMessage(window, IDC_FILELIST, LB_GETTEXT, WPARAM(index), LPARAM(name));
-}
-
 void RenameOneFile(HWND window, int16_t index) {
     char oldName[14];
     char text[256];
     // 2.1.
-    SelectedName(window, index, oldName, sizeof oldName);
+    GetListedName(window, index, oldName);
     // 2.2.
     if (RunModalDialog(ProgramInstance, "RNFILEBOX", MainWindow, SharedDialogProcInstance) != IDOK)
         return;
@@ -88,7 +80,7 @@ void RenameByPattern(HWND window, const int16_t* items, int16_t count) {
     int16_t i = 0;
     while (!CancelRequested && i < count && ErrorCode == 0) {
         // 3.4.1.
-        SelectedName(window, items[i], oldName, sizeof oldName);
+        GetListedName(window, items[i], oldName);
         // 3.4.2.
         MAKEWILDDEST(newName, oldName, DialogInput);
         // 3.4.3. and 3.4.4.
@@ -111,14 +103,8 @@ void RenameByPattern(HWND window, const int16_t* items, int16_t count) {
 
 void RenameFiles(HWND window) {
     // 1.
-    int16_t count = int16_t(SendDlgItemMessage(window, IDC_FILELIST, LB_GETSELCOUNT, 0, 0));
-    if (count < 1)
-        count = 0;
-    int16_t* items = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * size_t(count + 1)));
-    if (items == nullptr)
-        return;
-    count = int16_t(
-        SendDlgItemMessage(window, IDC_FILELIST, LB_GETSELITEMS, WPARAM(count), LPARAM(items)));
+    int16_t* items;
+    int16_t count = ReadFileSelection(window, &items);
     ErrorCode = 0;
     if (count == 1)
         // 2.
@@ -128,7 +114,7 @@ void RenameFiles(HWND window) {
         RenameByPattern(window, items, count);
     // 4.
     SendMessage(window, WM_COMMAND, CMD_REFRESH, 0);
-    std::free(items);
+    FreeFileSelection(items);
 }
 
 void MakeDirectory(HWND window) {

@@ -39,11 +39,8 @@ void OpenDialog(HWND dialog) {
         if (Has(dialog, IDC_NAME_EDIT)) {
             int16_t selected = -1;
             if (SendDlgItemMessage(mainWindow, IDC_FILELIST, LB_GETSELITEMS, 1,
-                                   LPARAM(&selected)) == 1 &&
-                SendDlgItemMessage(mainWindow, IDC_FILELIST, LB_GETTEXTLEN, WPARAM(selected), 0) <
-                    LRESULT(sizeof fileName))
-                SendDlgItemMessage(mainWindow, IDC_FILELIST, LB_GETTEXT, WPARAM(selected),
-                                   LPARAM(fileName));
+                                   LPARAM(&selected)) == 1)
+                GetListedName(mainWindow, selected, fileName);
         } else {
             DlgDirSelect(mainWindow, fileName, IDC_FILELIST);
         }

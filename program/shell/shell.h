@@ -45,9 +45,12 @@ void ShowProgressBox(uint8_t show);
 void ShowErrorBox(HWND owner, const char* caption);
 // lower_letters.cpp: the letters A to Z of a text in lower case, in place; returns the text.
 char* LowerLetters(char* text);
-// program/commands/selection_totals.cpp: the count and byte total of the selected files, ending
-// " bytes - Selected", on the status line; the file commands count the same way.
+// program/commands/file_selection.cpp: the count and byte total of the selected files, ending
+// " bytes - Selected", on the status line; the file commands count the same way. The name that
+// an item of the file list shows, as every part reads it: into 14 bytes, empty when the item is
+// no short name.
 void ShowSelectionTotals(HWND mainWindow);
+char* GetListedName(HWND window, int16_t item, char* name);
 
 // current_directory.cpp: the current drive and directory. GetCurrentDir gives X:\PATH (X:\ for
 // a root) into 80 bytes and returns it; null when the current directory has gone (removed,

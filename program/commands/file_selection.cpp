@@ -1,5 +1,5 @@
-// The selection of the file list, and the line of counts that the file commands and the
-// selection totals end with.
+// The selected files as the commands read them: their items in list order, the name each item
+// lists, and the line of counts with which the file commands and the selection totals end.
 #include <cstring>
 #include <new>
 
