@@ -16,10 +16,11 @@ LRESULT DirListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT FileListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ViewListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// settings.cpp: loading at WM_CREATE and writing at WM_DESTROY; the full-path rule of the
-// settings load, which navigation uses too.
+// settings.cpp: loading at WM_CREATE and writing at WM_DESTROY.
 void LoadSettings(HWND mainWindow);
 void SaveSettings();
+// full_path.cpp: the full-path rule of the settings load, which navigation uses too: a full,
+// upper-case path of at most 79 characters, in place; returns the path.
 char* ExpandDirectory(char* path);
 
 // navigation.cpp: the main window's initialisation, its internal commands, the four small

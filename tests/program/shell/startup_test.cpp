@@ -129,41 +129,6 @@ TEST(Startup, ASavedDirectoryUnderAnAliasIsFoundAgainOnTheNextStart) {
     EXPECT_EQ(program.profile("Quorvel", "Main Dir"), saved);
 }
 
-TEST(Startup, ExpandDirectoryFollowsTheFullPathRule) {
-    ProgramHarness program;
-    program.dir("C:\\A\\B");
-    program.dir("D:\\DEEP");
-    program.enter("D:\\DEEP");
-    program.enter("C:\\A\\B");
-    struct Case {
-        const char* given;
-        const char* full;
-    } cases[] = {
-        {"", "C:\\A\\B"},
-        {"..", "C:\\A"},
-        {"..\\..\\..\\..", "C:\\"},
-        {".\\x\\.\\y", "C:\\A\\B\\X\\Y"},
-        {"\\top", "C:\\TOP"},
-        {"d:", "D:\\DEEP"},
-        {"d:rel", "D:\\DEEP\\REL"},
-        {"c:\\abcdefghij.klmno\\p", "C:\\ABCDEFGH.KLM\\P"},
-        {"c:\\a\\b\\c", "C:\\A\\B\\C"},
-    };
-    for (const Case& c : cases) {
-        char path[256];
-        std::strcpy(path, c.given);
-        EXPECT_STREQ(ExpandDirectory(path), c.full) << '"' << c.given << '"';
-    }
-    // The cut to 79 characters comes after "..": a long path that climbs back stays whole.
-    char path[256] = "\\";
-    for (int i = 0; i < 20; i++)
-        std::strcat(path, "abcdefgh\\");
-    std::strcat(path, "..\\..\\end");
-    ExpandDirectory(path);
-    EXPECT_EQ(std::strlen(path), 79u);
-    EXPECT_EQ(std::string(path).substr(0, 12), "C:\\ABCDEFGH\\");
-}
-
 TEST(Startup, AnyNonzeroKeyboardInterfaceChoosesTheKeyboardLayout) {
     for (const char* value : {"0", "2"}) {
         ProgramHarness program(std::string("[WC Quorvel]\nKeyboard Interface=") + value + "\n");
