@@ -3,10 +3,6 @@
 
 #include "dos/dir_view.h"
 #include "dos/dir_watch.h"
-#include "dos/dos_search.h"
-#include "dos/faults.h"
-#include "dos/file_handles.h"
-#include "platformhooks.h"
 
 #include <cerrno>
 #include <climits>
@@ -169,6 +165,10 @@ State& Dos() {
     if (!current)
         current = SetUp();
     return *current;
+}
+
+void ForgetState() {
+    current.reset();
 }
 
 int16_t DriveRoot(int drive, std::string* root) {
@@ -358,12 +358,3 @@ bool EffectiveCurrentDirBelow(int drive, const std::string& root,
 }
 
 } // namespace dos
-
-// DosResetState: forget drives, directories, searches, open files and faults.
-void DosResetState() {
-    dos::ResetSearches();
-    dos::ResetFileHandles();
-    dos::ClearFaults();
-    dos::ClearDirViews();
-    dos::current.reset();
-}

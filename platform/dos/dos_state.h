@@ -1,6 +1,6 @@
 // The disk layer's state: drives, the default drive, each drive's current directory, the
 // transfer area and the critical-error mode. Set up on first use from QUORVEL_HOME and the host
-// working directory of that moment; DosResetState forgets it all.
+// working directory of that moment.
 #pragma once
 
 #include "msdos.h"
@@ -45,8 +45,9 @@ struct State {
     UINT errorMode = 0;
 };
 
-// The state, set up on first use.
+// The state, set up on first use; ForgetState drops it, so that the next use sets it up afresh.
 State& Dos();
+void ForgetState();
 
 // The host root of a mapped drive (0 = A), looked up again when the drive was not ready; 15 for
 // a drive that is not mapped, 21 for one whose host directory is missing or unreadable.
