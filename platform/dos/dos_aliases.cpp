@@ -1,7 +1,7 @@
 // Own 8.3 names and aliases of host names.
 #include "dos/dos_aliases.h"
 
-#include "kernel/charset.h"
+#include "charset/charset.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // 8.3 names: parsing, matching and device names.
 #include "dos/dos_names.h"
 
-#include "kernel/charset.h"
+#include "charset/charset.h"
 
 #include <cstring>
 

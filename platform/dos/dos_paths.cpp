@@ -2,9 +2,9 @@
 // is a file in that view, so no path ever passes through one.
 #include "dos/dos_paths.h"
 
+#include "charset/charset.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_state.h"
-#include "kernel/charset.h"
 
 #include <cerrno>
 #include <cstring>

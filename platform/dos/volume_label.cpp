@@ -1,9 +1,9 @@
 // Volume label files.
 #include "dos/volume_label.h"
 
+#include "charset/charset.h"
 #include "dos/dir_view.h"
 #include "dos/dos_state.h"
-#include "kernel/charset.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "kernel/ansi_names.h"
 
-#include "kernel/charset.h"
+#include "charset/charset.h"
 
 #include <cstdint>
 

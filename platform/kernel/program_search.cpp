@@ -2,9 +2,9 @@
 // host's PATH.
 #include "kernel/program_search.h"
 
+#include "charset/charset.h"
 #include "dos/dos_paths.h"
 #include "kernel.h"
-#include "kernel/charset.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

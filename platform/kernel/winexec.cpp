@@ -1,7 +1,7 @@
 // WinExec: starting a program from a command line, without a shell.
+#include "charset/charset.h"
 #include "dos/dos_paths.h"
 #include "kernel.h"
-#include "kernel/charset.h"
 #include "kernel/child_process.h"
 #include "kernel/command_words.h"
 #include "kernel/program_search.h"

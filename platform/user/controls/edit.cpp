@@ -1,8 +1,8 @@
 // The EDIT class, single line: typing, the editing keys, a selection made with Shift or the
 // mouse, and a text that scrolls under the caret (ES_AUTOHSCROLL). Inside a combo box it hands
 // the keys of the list (Up, Down, F4, Alt+Down, and Enter or Esc while the list is open) to it.
+#include "charset/charset.h"
 #include "kernel/ansi_names.h"
-#include "kernel/charset.h"
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
 #include "user/controls/edit_line.h"

@@ -1,7 +1,7 @@
 // The help file's parser: one pass over the lines, then the links are tied to their topics.
 #include "user/help/help_file.h"
 
-#include "kernel/charset.h"
+#include "charset/charset.h"
 #include "screen/cell_grid.h"
 
 namespace help {

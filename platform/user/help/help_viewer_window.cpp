@@ -4,9 +4,9 @@
 // There is one viewer in the process, as there was one help program for all. It is nobody's
 // owned window: the program's modal dialogs do not disable it, and it stays open over them
 // until the windows that opened it say HELP_QUIT, or the reader closes it.
+#include "charset/charset.h"
 #include "dos/host_paths.h"
 #include "kernel.h"
-#include "kernel/charset.h"
 #include "screen/screen.h"
 #include "user/help/help_file.h"
 #include "user/help/help_viewer.h"

@@ -3,9 +3,7 @@
 // Characters that the other set lacks become the closest plain character (an accented letter
 // its base letter, typographic quotes and dashes their plain forms, box lines '-', '|' or '+'),
 // and '?' when there is none; so a name keeps its shape when it crosses.
-#include "kernel/charset.h"
-
-#include "kernel.h"
+#include "charset/charset.h"
 
 #include <array>
 #include <cstring>
@@ -265,26 +263,3 @@ uint8_t OemToAnsiChar(uint8_t c) {
 }
 
 } // namespace charset
-
-// AnsiToOem: the text in the OEM set; source and destination may be the same buffer.
-void AnsiToOem(LPCSTR source, LPSTR destination) {
-    size_t i = 0;
-    for (; source[i]; ++i)
-        destination[i] = char(charset::AnsiToOemChar(uint8_t(source[i])));
-    destination[i] = 0;
-}
-
-// OemToAnsi: the text in the ANSI set; source and destination may be the same buffer.
-void OemToAnsi(LPCSTR source, LPSTR destination) {
-    size_t i = 0;
-    for (; source[i]; ++i)
-        destination[i] = char(charset::OemToAnsiChar(uint8_t(source[i])));
-    destination[i] = 0;
-}
-
-// AnsiUpper: upper-cases the text in place (accented letters too) and returns it.
-LPSTR AnsiUpper(LPSTR text) {
-    for (char* p = text; *p; ++p)
-        *p = char(charset::AnsiUpperChar(uint8_t(*p)));
-    return text;
-}

@@ -1,6 +1,6 @@
 // The character sets: ANSI and OEM for the program, OEM and UTF-8 for host names.
+#include "charset/charset.h"
 #include "kernel.h"
-#include "kernel/charset.h"
 
 #include <gtest/gtest.h>
 
