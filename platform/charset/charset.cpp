@@ -92,24 +92,6 @@ uint8_t Cross(char32_t u, const std::unordered_map<char32_t, uint8_t>& target, u
     return '?';
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += char(u);
-    } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    } else {
-        out += char(0xF0 | (u >> 18));
-        out += char(0x80 | ((u >> 12) & 0x3F));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    }
-}
-
 Tables Build() {
     Tables t;
     t.oemToUnicode = DecodeCodePage("CP437");
@@ -129,7 +111,7 @@ Tables Build() {
         t.ansiToOem[b] = Cross(t.ansiToUnicode[b], t.unicodeToOem, uint8_t(b));
         t.oemToAnsi[b] = Cross(t.oemToUnicode[b], t.unicodeToAnsi, uint8_t(b));
         if (t.oemToUnicode[b] != NoChar)
-            AppendUtf8(t.oemUtf8[b], t.oemToUnicode[b]);
+            charset::AppendUtf8(t.oemUtf8[b], t.oemToUnicode[b]);
         else
             t.oemUtf8[b].push_back('?');
     }
@@ -175,6 +157,24 @@ const Tables& Charsets() {
 } // namespace
 
 namespace charset {
+
+void AppendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xF0 | (u >> 18));
+        out += char(0x80 | ((u >> 12) & 0x3F));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
 
 bool DecodeUtf8(std::string_view text, size_t& at, char32_t& u) {
     auto byte = [&](size_t i) { return uint8_t(text[i]); };

@@ -14,6 +14,8 @@ std::string OemToUtf8(std::string_view oem);
 // The OEM spelling of a host text: false when the text is not valid UTF-8 or holds a character
 // that the OEM set lacks (then *oem is left unspecified).
 bool Utf8ToOem(std::string_view utf8, std::string* oem);
+// The UTF-8 spelling of one character, appended.
+void AppendUtf8(std::string& out, char32_t u);
 // One character of strict UTF-8 (no overlong forms, no surrogates) from text[at], moving `at`
 // past it; false when malformed.
 bool DecodeUtf8(std::string_view text, size_t& at, char32_t& u);

@@ -1,5 +1,7 @@
 #include "screen/cell_grid.h"
 
+#include "charset/charset.h"
+
 namespace screen {
 
 void CellGrid::resize(int width, int height, Cell fill) {
@@ -35,7 +37,7 @@ Cell CellGrid::at(int x, int y) const {
 std::string CellGrid::rowText(int y) const {
     std::string out;
     for (int x = 0; x < width_; x++) {
-        AppendUtf8(out, at(x, y).glyph);
+        charset::AppendUtf8(out, at(x, y).glyph);
     }
     return out;
 }
@@ -49,24 +51,6 @@ std::string CellGrid::text() const {
         out += rowText(y);
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, char32_t glyph) {
-    if (glyph < 0x80) {
-        out += char(glyph);
-    } else if (glyph < 0x800) {
-        out += char(0xC0 | (glyph >> 6));
-        out += char(0x80 | (glyph & 0x3F));
-    } else if (glyph < 0x10000) {
-        out += char(0xE0 | (glyph >> 12));
-        out += char(0x80 | ((glyph >> 6) & 0x3F));
-        out += char(0x80 | (glyph & 0x3F));
-    } else {
-        out += char(0xF0 | (glyph >> 18));
-        out += char(0x80 | ((glyph >> 12) & 0x3F));
-        out += char(0x80 | ((glyph >> 6) & 0x3F));
-        out += char(0x80 | (glyph & 0x3F));
-    }
 }
 
 } // namespace screen

@@ -58,7 +58,4 @@ class CellGrid {
     std::vector<Cell> cells_;
 };
 
-// UTF-8 of one code point, appended.
-void AppendUtf8(std::string& out, char32_t glyph);
-
 } // namespace screen

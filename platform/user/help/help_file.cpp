@@ -47,7 +47,7 @@ std::u32string Trim(std::u32string_view text) {
 std::string Utf8(std::u32string_view text) {
     std::string out;
     for (char32_t c : text)
-        screen::AppendUtf8(out, c);
+        charset::AppendUtf8(out, c);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // notification it receives, controls made on it, and a message loop that runs a user's script.
 #pragma once
 
+#include "charset/charset.h"
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
 #include "user.h"
@@ -109,7 +110,7 @@ class ControlsTest : public ::testing::Test {
         user::RedrawNow();
         std::string out;
         for (int i = 0; i < count; i++)
-            screen::AppendUtf8(out, screen.cell(x + i, y).glyph);
+            charset::AppendUtf8(out, screen.cell(x + i, y).glyph);
         return out;
     }
 
