@@ -1,5 +1,6 @@
 // Copy Files and Delete Files in a real terminal with the real binary: a file selected with the
 // mouse is copied to the other directory, then deleted after its question is answered Yes.
+#include "host_file.h"
 #include "program_drives.h"
 #include "tmux_session.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::ProgramDrives;
-using e2e::ReadFile;
 using e2e::TmuxSession;
 using e2e::WriteFile;
 
@@ -57,7 +57,7 @@ TEST_F(CopyDeleteInTmux, CopyAFileThenDeleteItAfterItsQuestion) {
     ASSERT_TRUE(session.waitFor("1 file(s), 8 bytes - Copied")) << session.capture();
     fs::path copy = FindFile(drives_->driveC() / "BACKUP", "readme.txt");
     ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(ReadFile(copy), "read me\n");
+    EXPECT_EQ(ReadHostFile(copy), "read me\n");
 
     // The file is still selected: Delete asks about it, and Yes deletes it.
     session.keys({"M-d"});

@@ -1,5 +1,6 @@
 // Copy Dir with the real binary in a real terminal: the user picks a directory with the mouse,
 // presses Alt+Y, and the whole tree, empty directories included, is in the destination.
+#include "host_file.h"
 #include "program_drives.h"
 #include "tmux_session.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::ProgramDrives;
-using e2e::ReadFile;
 using e2e::TmuxSession;
 using e2e::WriteFile;
 
@@ -28,7 +28,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
         std::string name = fs::relative(entry.path(), root).string();
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
-        entries[name] = entry.is_directory() ? "/" : ReadFile(entry.path());
+        entries[name] = entry.is_directory() ? "/" : ReadHostFile(entry.path()).value_or("");
     }
     return entries;
 }

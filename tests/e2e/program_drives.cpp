@@ -1,8 +1,8 @@
 #include "program_drives.h"
 
+#include "host_file.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -34,14 +34,7 @@ std::vector<std::string> ProgramDrives::command(const std::string& program) cons
 
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    WriteHostFile(path, text);
 }
 
 } // namespace e2e

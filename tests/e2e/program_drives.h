@@ -29,6 +29,5 @@ class ProgramDrives {
 
 // Writes a host file, making its parent directories.
 void WriteFile(const std::filesystem::path& path, const std::string& text);
-std::string ReadFile(const std::filesystem::path& path);
 
 } // namespace e2e

@@ -1,6 +1,7 @@
 // Quorvel itself in a real terminal: started on temporary drives, the user goes into a directory,
 // changes the mask and closes with Alt+F4; WIN.INI then holds where they were and the mask. A
 // terminal that cannot show it is refused, with the cause.
+#include "host_file.h"
 #include "program_drives.h"
 #include "pty_session.h"
 #include "tmux_session.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using e2e::ProgramDrives;
-using e2e::ReadFile;
 using e2e::TmuxSession;
 using e2e::WriteFile;
 
@@ -65,7 +65,7 @@ TEST_F(ProgramInTmux, NavigateChangeTheMaskAndCloseWithAltF4) {
     session.keys({"M-F4"});
     EXPECT_EQ(session.exitStatus(), 0) << session.capture();
 
-    std::string ini = ReadFile(drives_->winIni());
+    std::string ini = ReadHostFile(drives_->winIni()).value_or("");
     EXPECT_NE(ini.find("Main Dir=D:\\DOCS"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Alt Dir=C:\\WINDOWS"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Mask=*.txt"), std::string::npos) << ini;

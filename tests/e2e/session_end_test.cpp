@@ -1,6 +1,7 @@
 // The real binary in tmux, ended by a signal while Copy Files is part way through a large file:
 // it ends promptly with exit code 0, leaves no partial copy, keeps an old destination whole,
 // writes nothing to WIN.INI (as when it is ended while idle) and gives the terminal back.
+#include "host_file.h"
 #include "program_drives.h"
 #include "read_position.h"
 #include "tmux_session.h"
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::ProgramDrives;
-using e2e::ReadFile;
 using e2e::TmuxSession;
 using e2e::WriteFile;
 
@@ -67,7 +67,7 @@ TEST_P(SessionEndInTmux, DuringACopyTheFileIsAbandonedAndTheProgramEnds) {
     const Case& c = GetParam();
     if (c.oldDestination)
         WriteFile(backup() / "big.dat", c.oldDestination);
-    std::string iniBefore = ReadFile(drives_->winIni());
+    std::optional<std::string> iniBefore = ReadHostFile(drives_->winIni());
 
     TmuxSession session(drives_->command(QUORVEL_BINARY), 80, 24);
     ASSERT_TRUE(session.waitFor("big.dat")) << session.capture();
@@ -98,11 +98,11 @@ TEST_P(SessionEndInTmux, DuringACopyTheFileIsAbandonedAndTheProgramEnds) {
     EXPECT_EQ(*status, 0) << session.capture();
     if (c.oldDestination) {
         EXPECT_EQ(Entries(backup()), std::set<std::string>{"big.dat"}) << "nothing beside it";
-        EXPECT_EQ(ReadFile(backup() / "big.dat"), c.oldDestination) << "the old file, whole";
+        EXPECT_EQ(ReadHostFile(backup() / "big.dat"), c.oldDestination) << "the old file, whole";
     } else {
         EXPECT_TRUE(Entries(backup()).empty()) << "no partial copy, no work file";
     }
-    EXPECT_EQ(ReadFile(drives_->winIni()), iniBefore) << "nothing written, as when idle";
+    EXPECT_EQ(ReadHostFile(drives_->winIni()), iniBefore) << "nothing written, as when idle";
     EXPECT_EQ(fs::file_size(source_), uintmax_t(BigSize));
     EXPECT_EQ(session.pane("#{alternate_on}"), "0") << "the normal screen is back";
     EXPECT_EQ(session.pane("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000")

@@ -1,14 +1,21 @@
 // Forked children for tests.
 #include "child_process.h"
 
+#include "platformhooks.h"
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <ftw.h>
 #include <grp.h>
 #include <poll.h>
-#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,10 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Ended(pid_t pid, int* status) {
-    return waitpid(pid, status, WNOHANG) == pid;
-}
-
 Outcome OutcomeOf(int status, bool killedOnPurpose) {
     Outcome outcome;
     if (WIFEXITED(status))
@@ -30,6 +33,75 @@ Outcome OutcomeOf(int status, bool killedOnPurpose) {
     else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         outcome.killed = killedOnPurpose;
     return outcome;
+}
+
+// Kills a child and waits for it: killed on purpose, or as one that was stuck.
+Outcome Stop(pid_t pid, bool onPurpose) {
+    if (pid <= 0)
+        return Outcome();
+    int status = 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return onPurpose ? OutcomeOf(status, true) : Outcome();
+}
+
+// The one wait of every child: until it ends, until `enough` (looked at between looks at the
+// child, with no pause) says to kill it, or until `seconds` have passed and it counts as stuck.
+// Without `enough` the looks are a little apart.
+Outcome Watch(pid_t pid, int seconds, const std::function<bool()>& enough) {
+    if (pid <= 0)
+        return Outcome();
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return OutcomeOf(status, false);
+        if (enough && enough())
+            return Stop(pid, true);
+        if (Clock::now() > deadline)
+            return Stop(pid, false);
+        if (!enough)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// What a child that drops its rights says before it runs its work, through a pipe of its own,
+// so that no result of the work is taken for one of these.
+enum class Dropped : char { Yes, CannotGiveAway, CannotDrop, RightsKept };
+
+int GiveAway(const char* path, const struct stat*, int, FTW*) {
+    return lchown(path, NobodyUser, NobodyGroup) == 0 ? 0 : 1;
+}
+
+// A file that nobody but the superuser may open; empty when none can be made.
+std::string MakeProbe() {
+    std::string path = (std::filesystem::temp_directory_path() / "quorvel-rights-XXXXXX").string();
+    int fd = mkstemp(path.data());
+    if (fd < 0)
+        return "";
+    bool closed = fchmod(fd, 0) == 0;
+    close(fd);
+    if (!closed)
+        unlink(path.c_str());
+    return closed ? path : "";
+}
+
+// A process that still opens the probe has kept rights that permission bits do not stop.
+bool RightsStillKept(const std::string& probe) {
+    int fd = open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0 || errno != EACCES;
+}
+
+Dropped DropRights(const std::string& giveAway, const std::string& probe) {
+    if (geteuid() == 0) {
+        if (!giveAway.empty() && nftw(giveAway.c_str(), GiveAway, 16, FTW_PHYS) != 0)
+            return Dropped::CannotGiveAway;
+        if (setgroups(0, nullptr) != 0 || setgid(NobodyGroup) != 0 || setuid(NobodyUser) != 0)
+            return Dropped::CannotDrop;
+    }
+    return RightsStillKept(probe) ? Dropped::RightsKept : Dropped::Yes;
 }
 
 } // namespace
@@ -60,22 +132,16 @@ int64_t BytesWritten(pid_t pid) {
     return written;
 }
 
+int Run(const std::function<int()>& work, int seconds) {
+    return Wait(Start(work), seconds).exitCode;
+}
+
 bool CanCountWrites() {
     return BytesWritten(getpid()) >= 0;
 }
 
 Outcome Wait(pid_t pid, int seconds) {
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (!Ended(pid, &status)) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return Outcome();
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return OutcomeOf(status, false);
+    return Watch(pid, seconds, nullptr);
 }
 
 Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int moreLooks,
@@ -85,24 +151,10 @@ Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int mo
         setpriority(PRIO_PROCESS, 0, 19);
         return work();
     });
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
     int looksLeft = moreLooks;
-    for (;;) {
-        if (Ended(pid, &status))
-            return OutcomeOf(status, false);
-        int64_t written = BytesWritten(pid);
-        if (written >= bytes && looksLeft-- <= 0)
-            break;
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return Outcome();
-        }
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return OutcomeOf(status, true);
+    return Watch(pid, seconds, [pid, bytes, &looksLeft] {
+        return BytesWritten(pid) >= bytes && looksLeft-- <= 0;
+    });
 }
 
 Running::Running(const Work& work, int seconds) {
@@ -132,23 +184,56 @@ Running::~Running() {
 }
 
 Outcome Running::Kill() {
-    if (pid_ < 0)
-        return Outcome();
-    int status = 0;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
+    Outcome outcome = Stop(pid_, true);
     pid_ = -1;
-    return OutcomeOf(status, true);
+    return outcome;
 }
 
-int RunAsNobody(const std::function<int()>& work, int seconds) {
-    pid_t pid = Start([&work] {
-        if (setgroups(0, nullptr) != 0 || setgid(NobodyGroup) != 0 || setuid(NobodyUser) != 0)
-            return 255;
+Unprivileged AsNobody(const std::function<int()>& work, const std::string& giveAway, int seconds) {
+    Unprivileged result;
+    std::string probe = MakeProbe();
+    int fds[2];
+    if (probe.empty() || pipe(fds) != 0) {
+        if (!probe.empty())
+            unlink(probe.c_str());
+        result.why = "no file could be made to try the child's rights with";
+        return result;
+    }
+    pid_t pid = Start([&] {
+        close(fds[0]);
+        char said = char(DropRights(giveAway, probe));
+        if (write(fds[1], &said, 1) != 1 || said != char(Dropped::Yes))
+            return 0;
+        PlatformReset();
         return work();
     });
+    close(fds[1]);
     Outcome outcome = Wait(pid, seconds);
-    return outcome.exitCode == 255 ? -1 : outcome.exitCode;
+    char said = -1;
+    if (read(fds[0], &said, 1) != 1)
+        said = -1;
+    close(fds[0]);
+    unlink(probe.c_str());
+    switch (said) {
+    case char(Dropped::Yes):
+        result.ran = outcome.exitCode >= 0;
+        result.status = outcome.exitCode;
+        if (!result.ran)
+            result.why = "the unprivileged child did not end by itself";
+        break;
+    case char(Dropped::CannotGiveAway):
+        result.why = "the tests may not hand files to nobody here";
+        break;
+    case char(Dropped::CannotDrop):
+        result.why = "the tests may not become nobody here";
+        break;
+    case char(Dropped::RightsKept):
+        result.why = "the unprivileged child still opens files without permission here";
+        break;
+    default:
+        result.why = "the child ended before it could drop its rights";
+    }
+    return result;
 }
 
 } // namespace child_process

@@ -1,11 +1,15 @@
-// Work done by another process, for tests of what a kill or another user does to it: a forked
-// child that runs a function and ends with its result, killed on purpose once it has written a
-// given number of bytes, or run as the unprivileged user nobody. Every wait is bounded, so a
-// child that hangs fails the test instead of holding it.
+// Work done by another process, for tests of what another program, a kill or another user does
+// to the platform: a forked child that runs a function and ends with its result, one killed on
+// purpose once it has written a given number of bytes, one that holds what it has until it is
+// killed, and one that first drops to the unprivileged user nobody, so that permission bits bite
+// even when the tests run as root. All of them start with Start and end through one bounded
+// wait, so a child that hangs fails the test instead of holding it. A child works on the host
+// only: the platform it shares with the test until it starts afresh is not for it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 
 namespace child_process {
@@ -19,15 +23,19 @@ struct Outcome {
 // Forks; the child runs `work` and exits with its result, never returning into the test.
 pid_t Start(const std::function<int()>& work);
 
+// Waits for a child to end, at most `seconds`; a child still running then is killed and the
+// outcome says it was stuck (exitCode -1, killed false).
+Outcome Wait(pid_t pid, int seconds = 60);
+
+// Runs `work` in a child and waits for it: its result, or -1 when it did not end by itself
+// within `seconds`.
+int Run(const std::function<int()>& work, int seconds = 60);
+
 // The bytes a child has written so far (the host's count of its writes), or -1 when it has
 // ended or the host keeps no such count.
 int64_t BytesWritten(pid_t pid);
 // Whether the host counts the bytes its processes write.
 bool CanCountWrites();
-
-// Waits for a child to end, at most `seconds`; a child still running then is killed and the
-// outcome says it was stuck (exitCode -1, killed false).
-Outcome Wait(pid_t pid, int seconds = 60);
 
 // Runs `work` in a child and kills it (SIGKILL) as soon as it has written `bytes`, or after
 // `moreLooks` further looks at it once it has, so that kills also fall between its writes.
@@ -58,12 +66,23 @@ class Running {
     bool ready_ = false;
 };
 
-// Runs `work` in a child as the user and group nobody (65534), without supplementary groups:
-// the test's process may be the superuser, which no permission stops. The child's result, or
-// -1 when it could not drop its rights or did not end.
-int RunAsNobody(const std::function<int()>& work, int seconds = 60);
-
+// The user and group nobody.
 constexpr uid_t NobodyUser = 65534;
 constexpr gid_t NobodyGroup = 65534;
+
+// What a child that dropped its rights gave back.
+struct Unprivileged {
+    bool ran = false; // false: the work did not run, or did not end by itself; see `why`
+    int status = -1;  // the result of `work`
+    std::string why;  // for the test's skip
+};
+
+// Runs `work` in a child without the rights of the superuser: when the tests run as root, the
+// child first hands the tree at `giveAway` (when one is named) to nobody, then becomes nobody,
+// without supplementary groups; otherwise it stays the unprivileged user it is. It then starts
+// the platform afresh. A child that can still open a file without permission (the host lets it
+// keep its rights) does not run `work`, nor does one that cannot drop them; `why` says which.
+Unprivileged AsNobody(const std::function<int()>& work, const std::string& giveAway = {},
+                      int seconds = 60);
 
 } // namespace child_process

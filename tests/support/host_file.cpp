@@ -1,35 +1,47 @@
-// Host files as a test reads and copies them.
+// Host files as a test reads, writes and copies them.
 #include "host_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string ReadHostFile(const std::string& path, bool* found) {
-    std::string content;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (found)
-        *found = fd >= 0;
+std::optional<std::string> ReadHostFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return content;
+        return std::nullopt;
+    std::string content;
     char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, size_t(got));
     close(fd);
     return content;
 }
 
-bool CopyHostFile(const std::string& from, const std::string& to, mode_t mode) {
-    bool found = false;
-    std::string bytes = ReadHostFile(from, &found);
-    if (!found)
-        return false;
-    int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+void WriteHostFile(const std::string& path, std::string_view content, mode_t mode) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0)
-        return false;
-    bool whole = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t wrote = write(fd, content.data() + done, content.size() - done);
+        if (wrote <= 0) {
+            close(fd);
+            throw std::runtime_error("cannot write " + path);
+        }
+        done += size_t(wrote);
+    }
     close(fd);
-    // The bits as given, whatever the umask took away.
-    return whole && chmod(to.c_str(), mode) == 0;
+}
+
+void CopyHostFile(const std::string& from, const std::string& to, mode_t mode) {
+    std::optional<std::string> bytes = ReadHostFile(from);
+    if (!bytes)
+        throw std::runtime_error("cannot read " + from);
+    WriteHostFile(to, *bytes, mode);
+    if (chmod(to.c_str(), mode) != 0)
+        throw std::runtime_error("cannot set the bits of " + to);
 }

@@ -1,10 +1,17 @@
-// Host files as a test reads and copies them, outside the disk layer under test.
+// Host files as a test reads, writes and copies them, outside the disk layer under test.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
-// The whole content of a host file; empty when it cannot be opened (then *found is false).
-std::string ReadHostFile(const std::string& path, bool* found = nullptr);
-// Writes a copy of a host file with the given permission bits; false when it cannot.
-bool CopyHostFile(const std::string& from, const std::string& to, mode_t mode);
+// The whole content of a host file, opened without blocking (a pipe reads as empty); nothing
+// when it cannot be opened, so that a missing file is told from an empty one.
+std::optional<std::string> ReadHostFile(const std::string& path);
+// Writes a host file whole (its directory must exist), made with `mode` less the umask; throws
+// when it cannot, so that the test stops there.
+void WriteHostFile(const std::string& path, std::string_view content, mode_t mode = 0644);
+// Writes a copy of a host file with exactly the given permission bits, whatever the umask; throws
+// when it cannot.
+void CopyHostFile(const std::string& from, const std::string& to, mode_t mode);

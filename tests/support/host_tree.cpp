@@ -1,13 +1,13 @@
 // Looks at host directories for tests.
 #include "host_tree.h"
 
+#include "host_file.h"
+
 #include "dos/dir_view.h"
 
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,41 +44,12 @@ void Walk(const std::string& root, const std::string& below,
                 (*entries)[relative] = "dir";
             Walk(root, relative, entries, work);
         } else if (entries) {
-            (*entries)[relative] = "file:" + Read(path);
+            (*entries)[relative] = "file:" + ReadHostFile(path).value_or("<missing>");
         }
     }
 }
 
 } // namespace
-
-std::string Read(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return "<missing>";
-    std::string content;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(got));
-    close(fd);
-    return content;
-}
-
-void Write(const std::string& path, const std::string& content) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("cannot write " + path);
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t wrote = write(fd, content.data() + done, content.size() - done);
-        if (wrote <= 0) {
-            close(fd);
-            throw std::runtime_error("cannot write " + path);
-        }
-        done += size_t(wrote);
-    }
-    close(fd);
-}
 
 std::map<std::string, std::string> Entries(const std::string& root) {
     std::map<std::string, std::string> entries;

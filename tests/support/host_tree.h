@@ -10,13 +10,9 @@
 
 namespace host_tree {
 
-// A file's whole contents; "<missing>" when it cannot be read.
-std::string Read(const std::string& path);
-// Writes a file whole (its directories must exist).
-void Write(const std::string& path, const std::string& content);
-
 // Every entry below `root` by its path relative to it: "file:" and the contents, "link:" and the
-// target text, or "dir". Links are not followed. Empty when `root` is missing.
+// target text, or "dir" ("file:<missing>" for a file that cannot be read). Links are not
+// followed. Empty when `root` is missing.
 std::map<std::string, std::string> Entries(const std::string& root);
 
 // The copies' work files anywhere below `root`, by their paths relative to it.

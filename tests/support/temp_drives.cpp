@@ -11,9 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -127,28 +125,15 @@ std::string TempDrives::host(char drive, const std::string& relative) const {
 void TempDrives::write(char drive, const std::string& relative, std::string_view content) {
     std::string path = host(drive, relative);
     MakeDirectories(path.substr(0, path.rfind('/')));
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n <= 0) {
-            close(fd);
-            throw std::runtime_error("cannot write " + path);
-        }
-        done += size_t(n);
-    }
-    close(fd);
+    WriteHostFile(path, content);
 }
 
 std::string TempDrives::read(char drive, const std::string& relative) const {
     std::string path = host(drive, relative);
-    bool found = false;
-    std::string content = ReadHostFile(path, &found);
-    if (!found)
+    std::optional<std::string> content = ReadHostFile(path);
+    if (!content)
         throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-    return content;
+    return *content;
 }
 
 std::map<std::string, std::string> TempDrives::tree(char drive) const {
@@ -170,8 +155,7 @@ std::map<std::string, std::string> TempDrives::tree(char drive) const {
         } else if (S_ISLNK(st.st_mode)) {
             facts << " link " << fs::read_symlink(entry.path()).string();
         } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            facts << " file " << in.rdbuf();
+            facts << " file " << ReadHostFile(entry.path()).value_or("");
         }
         entries[fs::relative(entry.path(), top).string()] = facts.str();
     }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "host_file.h"
 #include "host_tree.h"
 #include "msdos.h"
 #include "platformhooks.h"
@@ -67,10 +69,10 @@ class CopyKillTest : public ::testing::TestWithParam<KillCase> {
 
     // The disk as it stands before each run.
     void Prepare() {
-        host_tree::Write(Source(), source_);
+        WriteHostFile(Source(), source_);
         std::filesystem::remove(Destination());
         if (GetParam().operation == Operation::Replace)
-            host_tree::Write(Destination(), old_);
+            WriteHostFile(Destination(), old_);
     }
 
     int RunInChild() const {
@@ -103,13 +105,14 @@ TEST_P(CopyKillTest, EveryDestinationIsAsItWasOrWhole) {
         // (A child that is quicker than the looks at it may end before its kill point.)
         killedMidway += outcome.killed && bytes < int64_t(FileSize);
 
-        std::string now = host_tree::Read(Destination());
-        std::string was = c.operation == Operation::Replace ? old_ : "<missing>";
+        std::optional<std::string> now = ReadHostFile(Destination());
+        std::optional<std::string> was =
+            c.operation == Operation::Replace ? std::optional(old_) : std::nullopt;
         EXPECT_TRUE(now == was || now == source_)
-            << "the destination holds " << now.size() << " bytes that are neither";
-        std::string sourceNow = host_tree::Read(Source());
+            << "the destination holds " << (now ? now->size() : 0) << " bytes that are neither";
+        std::optional<std::string> sourceNow = ReadHostFile(Source());
         if (c.operation == Operation::MoveAcrossDrives) {
-            EXPECT_TRUE(sourceNow == source_ || (sourceNow == "<missing>" && now == source_))
+            EXPECT_TRUE(sourceNow == source_ || (!sourceNow && now == source_))
                 << "the moved file was lost";
         } else {
             EXPECT_TRUE(sourceNow == source_) << "the source changed";
@@ -125,7 +128,7 @@ TEST_P(CopyKillTest, EveryDestinationIsAsItWasOrWhole) {
             for (const std::string& name : work) {
                 EXPECT_EQ(c.operation, Operation::Replace) << name;
                 EXPECT_TRUE(now == old_);
-                EXPECT_TRUE(host_tree::Read(drives_.host('d', "out/" + name)) == source_);
+                EXPECT_TRUE(ReadHostFile(drives_.host('d', "out/" + name)) == source_);
             }
         }
         leftovers += !work.empty();

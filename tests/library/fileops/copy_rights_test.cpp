@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "dos/dir_view.h"
 #include "host_files.h"
+#include "host_file.h"
 #include "host_tree.h"
 #include "msdos.h"
 #include "platformhooks.h"
@@ -152,7 +153,7 @@ TEST_F(CopyRightsTest, AReplacedFileKeepsItsOwnerGroupAndBits) {
                      std::to_string(c.bits));
         drives_.write('c', "new.txt", "the new contents");
         std::string old = drives_.host('d', "out/old.txt");
-        host_tree::Write(old, "the old contents");
+        WriteHostFile(old, "the old contents");
         ASSERT_EQ(chown(old.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(chmod(old.c_str(), c.bits), 0);
         struct stat before;
@@ -161,7 +162,7 @@ TEST_F(CopyRightsTest, AReplacedFileKeepsItsOwnerGroupAndBits) {
         ASSERT_EQ(CopyLooking("C:\\NEW.TXT", "D:\\OUT\\OLD.TXT", &look), 0);
         struct stat after;
         stat(old.c_str(), &after);
-        EXPECT_EQ(host_tree::Read(old), "the new contents");
+        EXPECT_EQ(ReadHostFile(old), "the new contents");
         EXPECT_EQ(after.st_uid, c.owner);
         EXPECT_EQ(after.st_gid, c.group);
         EXPECT_EQ(after.st_mode & 07777, c.bits);
@@ -183,7 +184,7 @@ TEST_F(CopyRightsTest, ALinkAtTheDestinationStaysAndItsFileGetsTheContents) {
     ASSERT_EQ(COPYFILE("C:\\NEW.TXT", "D:\\OUT\\LINK.TXT"), 0);
     auto out = host_tree::Entries(drives_.host('d', "out"));
     EXPECT_EQ(out["link.txt"], "link:../real/target.txt");
-    EXPECT_EQ(host_tree::Read(drives_.host('d', "real/target.txt")), "the new contents");
+    EXPECT_EQ(ReadHostFile(drives_.host('d', "real/target.txt")), "the new contents");
     EXPECT_EQ(Bits(drives_.host('d', "real/target.txt")), 0640u);
     EXPECT_EQ(host_tree::WorkFiles(drives_.root('d')), std::vector<std::string>{});
 }
@@ -205,8 +206,8 @@ TEST_F(CopyRightsTest, AFileWithOtherNamesShowsTheNewContentsUnderEach) {
     stat(drives_.host('d', "elsewhere/b.dat").c_str(), &b);
     EXPECT_EQ(a.st_ino, b.st_ino);
     EXPECT_EQ(a.st_nlink, 2u);
-    EXPECT_TRUE(host_tree::Read(drives_.host('d', "out/a.dat")) == content);
-    EXPECT_TRUE(host_tree::Read(drives_.host('d', "elsewhere/b.dat")) == content);
+    EXPECT_TRUE(ReadHostFile(drives_.host('d', "out/a.dat")) == content);
+    EXPECT_TRUE(ReadHostFile(drives_.host('d', "elsewhere/b.dat")) == content);
     EXPECT_EQ(a.st_mtime, when);
     EXPECT_EQ(HostEntries(drives_.host('d', "out")), (std::vector<std::string>{"a.dat"}));
 }
@@ -217,7 +218,7 @@ TEST_F(CopyRightsTest, ADirectoryThatMayNotBeWrittenIsSaidSoAndKeepsTheOldFile) 
         GTEST_SKIP() << "becoming the user nobody needs root";
     drives_.write('c', "new.txt", "the new contents");
     std::string old = drives_.host('d', "out/old.txt");
-    host_tree::Write(old, "the old contents");
+    WriteHostFile(old, "the old contents");
     // nobody reaches the drives, reads the source, writes the old file, not its directory.
     // Only the test's own directories are opened to it, never those above them.
     const std::string base = std::filesystem::path(drives_.home()).parent_path();
@@ -227,18 +228,21 @@ TEST_F(CopyRightsTest, ADirectoryThatMayNotBeWrittenIsSaidSoAndKeepsTheOldFile) 
     ASSERT_EQ(chown(old.c_str(), child_process::NobodyUser, child_process::NobodyGroup), 0);
     chmod(drives_.host('d', "out").c_str(), 0755);
     std::string reach = drives_.host('c', "new.txt");
-    int reaches =
-        child_process::RunAsNobody([&reach] { return access(reach.c_str(), R_OK) == 0 ? 0 : 1; });
-    if (reaches != 0)
+    using child_process::AsNobody;
+    child_process::Unprivileged reaches =
+        AsNobody([&reach] { return access(reach.c_str(), R_OK) == 0 ? 0 : 1; });
+    if (!reaches.ran)
+        GTEST_SKIP() << reaches.why;
+    if (reaches.status != 0)
         GTEST_SKIP() << "the user nobody cannot reach the temporary directory";
-    int replaced =
-        child_process::RunAsNobody([] { return COPYFILE("C:\\NEW.TXT", "D:\\OUT\\OLD.TXT"); });
-    int created =
-        child_process::RunAsNobody([] { return COPYFILE("C:\\NEW.TXT", "D:\\OUT\\other.txt"); });
-    ASSERT_NE(replaced, -1) << "could not become nobody";
-    EXPECT_EQ(replaced, 5); // File or directory access denied
-    EXPECT_EQ(created, 65); // a new file that cannot be made, as ever
-    EXPECT_EQ(host_tree::Read(old), "the old contents");
+    child_process::Unprivileged replaced =
+        AsNobody([] { return COPYFILE("C:\\NEW.TXT", "D:\\OUT\\OLD.TXT"); });
+    child_process::Unprivileged created =
+        AsNobody([] { return COPYFILE("C:\\NEW.TXT", "D:\\OUT\\other.txt"); });
+    ASSERT_TRUE(replaced.ran && created.ran) << replaced.why << created.why;
+    EXPECT_EQ(replaced.status, 5); // File or directory access denied
+    EXPECT_EQ(created.status, 65); // a new file that cannot be made, as ever
+    EXPECT_EQ(ReadHostFile(old), "the old contents");
     EXPECT_EQ(HostEntries(drives_.host('d', "out")), (std::vector<std::string>{"old.txt"}));
 }
 

@@ -18,7 +18,7 @@
 #include "msdos.h"
 #include "platformhooks.h"
 #include "qorvutls.h"
-#include "support/other_process.h"
+#include "support/child_process.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -226,15 +226,17 @@ TEST_F(EnumFilesTest, AnUnreadableSubdirectoryEndsTheWalkWithTheRefusal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(0, chmod(drives.host('c', "t/sub").c_str(), c.mode));
-        Unprivileged child = AsNobody(std::filesystem::path(drives.home()).parent_path(), [] {
-            Seen seen;
-            int16_t result =
-                ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen));
-            bool inside =
-                std::find(seen.names.begin(), seen.names.end(), "C.TXT") != seen.names.end();
-            bool restored = CurrentDirectory() == "C:\\";
-            return inside || !restored ? 100 : result;
-        });
+        child_process::Unprivileged child = child_process::AsNobody(
+            [] {
+                Seen seen;
+                int16_t result =
+                    ENUMFILES("C:\\T", 0x37, 1, 1, Record, reinterpret_cast<intptr_t>(&seen));
+                bool inside =
+                    std::find(seen.names.begin(), seen.names.end(), "C.TXT") != seen.names.end();
+                bool restored = CurrentDirectory() == "C:\\";
+                return inside || !restored ? 100 : result;
+            },
+            std::filesystem::path(drives.home()).parent_path());
         chmod(drives.host('c', "t/sub").c_str(), 0755);
         if (!child.ran) {
             GTEST_SKIP() << child.why;
@@ -261,7 +263,7 @@ uint8_t DeleteFilesAndMove(SearchRec* entry, intptr_t data) {
         return 0;
     }
     if (std::strcmp(entry->Name, moving->trigger) == 0) {
-        InAnotherProcess([&] {
+        child_process::Run([&] {
             moving->meanwhile();
             return 0;
         });

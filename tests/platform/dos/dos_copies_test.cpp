@@ -3,6 +3,7 @@
 // gone), the copy of a link, and directories made as copies of others.
 #include "child_process.h"
 #include "dos_test_util.h"
+#include "host_file.h"
 #include "host_tree.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
@@ -62,7 +63,7 @@ TEST_F(DosCopiesTest, ACopyHasNoNameUntilItIsKeptAndLeavesNothingWhenNot) {
             EXPECT_EQ(DosCloseCopyFile(copy, keep), 0);
             if (keep) {
                 EXPECT_EQ(ListNames("D:\\OUT\\*.*", 0x37), (Names{".", "..", "NEW.TXT"}));
-                EXPECT_EQ(host_tree::Read(drives_.host('d', "out/new.txt")), "copied");
+                EXPECT_EQ(ReadHostFile(drives_.host('d', "out/new.txt")), "copied");
                 EXPECT_EQ(HostNames(), (Names{"new.txt"}));
             } else {
                 EXPECT_EQ(HostNames(), (Names{}));
@@ -75,7 +76,7 @@ TEST_F(DosCopiesTest, AKeptCopyNeverTakesANameThatAppearedMeanwhile) {
     WORD copy = OpenCopy("D:\\OUT\\new.txt", true);
     drives_.write('d', "out/new.txt", "someone else's");
     EXPECT_NE(DosCloseCopyFile(copy, true), 0);
-    EXPECT_EQ(host_tree::Read(drives_.host('d', "out/new.txt")), "someone else's");
+    EXPECT_EQ(ReadHostFile(drives_.host('d', "out/new.txt")), "someone else's");
     EXPECT_EQ(HostNames(), (Names{"new.txt"}));
 }
 
@@ -132,7 +133,7 @@ TEST_F(DosCopiesTest, ALinkIsCopiedOnlyWhenItLeadsToNoFile) {
     EXPECT_EQ(DosCopyLink("C:\\MISSING", "D:\\OUT\\X"), DOSERR_FILE_NOT_FOUND);
     EXPECT_EQ(DosCopyLink("C:\\DANGLING", "D:\\OUT"), DOSERR_ACCESS_DENIED);
     EXPECT_EQ(DosCopyLink("C:\\DANGLING", "D:\\OUT\\READONLY.TXT"), DOSERR_ACCESS_DENIED);
-    EXPECT_EQ(host_tree::Read(drives_.host('d', "out/readonly.txt")), "kept");
+    EXPECT_EQ(ReadHostFile(drives_.host('d', "out/readonly.txt")), "kept");
     EXPECT_EQ(DosCopyLink("C:\\DANGLING", "D:\\OUT\\link"), 0);
     EXPECT_EQ(host_tree::Entries(drives_.host('d', "out"))["link"], "link:elsewhere");
     EXPECT_EQ(ListNames("D:\\OUT\\*.*", 0x37), (Names{".", "..", "LINK", "READONLY.TXT"}));

@@ -3,7 +3,7 @@
 // service given a relative name refuses with 3 and changes nothing, the directory is told as
 // gone, and a directory made current anew (by its full path) is used again.
 #include "msdos.h"
-#include "other_process.h"
+#include "child_process.h"
 #include "temp_drives.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +174,7 @@ TEST_F(GoneCurrentDirectory, EveryRelativeServiceRefusesAndChangesNothing) {
                 ASSERT_EQ(Current(3, &error), "PROJ\\BUILD");
                 ASSERT_EQ(error, 0);
             }
-            ASSERT_EQ(InAnotherProcess([&] {
+            ASSERT_EQ(child_process::Run([&] {
                           fate.act(proj);
                           return 0;
                       }),
@@ -207,7 +207,7 @@ TEST_F(GoneCurrentDirectory, AnotherDrivesCurrentDirectoryGoesOnItsOwn) {
     drives.write('d', "WORK/F.TXT", "d");
     ASSERT_EQ(DosChangeDirectory("C:\\PROJ\\BUILD"), 0);
     ASSERT_EQ(DosChangeDirectory("D:\\WORK"), 0);
-    ASSERT_EQ(InAnotherProcess([&] {
+    ASSERT_EQ(child_process::Run([&] {
                   fs::rename(drives.host('d', "WORK"), drives.host('d', "AWAY"));
                   return 0;
               }),
@@ -223,7 +223,7 @@ TEST_F(GoneCurrentDirectory, ACurrentDirectoryThatHasGoneNoLongerHoldsItsName) {
     // what stands under its name is an ordinary directory.
     ASSERT_EQ(DosChangeDirectory("C:\\PROJ\\BUILD"), 0);
     EXPECT_EQ(DosRenameFile("C:\\PROJ", "C:\\OTHER"), DOSERR_CURRENT_DIRECTORY);
-    ASSERT_EQ(InAnotherProcess([&] {
+    ASSERT_EQ(child_process::Run([&] {
                   fs::rename(proj + "/BUILD", proj + "/OLD");
                   fs::create_directory(proj + "/BUILD");
                   return 0;
@@ -266,7 +266,7 @@ TEST_F(GoneCurrentDirectory, ReturningToARememberedDirectoryNeverEntersAnother) 
         EXPECT_STREQ(saved.path, "C:\\PROJ\\BUILD");
         DosSetDefaultDrive(3);
         ASSERT_EQ(DosChangeDirectory("C:\\"), 0);
-        ASSERT_EQ(InAnotherProcess([&] {
+        ASSERT_EQ(child_process::Run([&] {
                       c.meanwhile();
                       return 0;
                   }),

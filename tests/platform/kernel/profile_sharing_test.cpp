@@ -80,7 +80,7 @@ TEST(WriteProfileString, AReaderNeverSeesAPartialFile) {
     pid_t ended = 0;
     while ((reads < Reads || shared->written - first < WritesMeanwhile) &&
            (ended = waitpid(writer, &status, WNOHANG)) == 0) {
-        std::string content = ReadHostFile(path);
+        std::string content = ReadHostFile(path).value_or("");
         ++reads;
         bool whole = content.size() > head.size() + tail.size() &&
                      content.compare(0, head.size(), head) == 0 &&

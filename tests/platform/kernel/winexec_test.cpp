@@ -80,17 +80,17 @@ class WinExecTest : public ::testing::Test {
     // The recording child as a file of drive `drive` (a path below its root).
     void Install(char drive, const std::string& relative, mode_t mode = 0755) {
         drives_.write(drive, relative, "");
-        ASSERT_TRUE(CopyHostFile(RECORD_CHILD, drives_.host(drive, relative), mode));
+        CopyHostFile(RECORD_CHILD, drives_.host(drive, relative), mode);
         PlatformReset();
     }
     void InstallOnHostPath(const std::string& name) {
-        ASSERT_TRUE(CopyHostFile(RECORD_CHILD, hostBin_ + "/" + name, 0755));
+        CopyHostFile(RECORD_CHILD, hostBin_ + "/" + name, 0755);
     }
     // Runs the command line; the record the child left, empty when it left none.
     Record Run(const char* commandLine, UINT* result, UINT show = SW_SHOWNORMAL) {
         unlink(log_.c_str());
         *result = WinExec(commandLine, show);
-        return Parse(ReadHostFile(log_));
+        return Parse(ReadHostFile(log_).value_or(""));
     }
 
     TempDrives drives_;
@@ -309,7 +309,7 @@ TEST_F(WinExecTest, AMinimizedStartRunsDetachedWithoutWaiting) {
         ASSERT_GT(result, 32u) << show;
         // The child holds on until killed: WinExec did not wait for it. Its record comes soon.
         std::string text;
-        for (int tries = 0; tries < 1000 && (text = ReadHostFile(log_)).empty(); ++tries)
+        for (int tries = 0; tries < 1000 && (text = ReadHostFile(log_).value_or("")).empty(); ++tries)
             usleep(10000);
         Record record = Parse(text);
         ASSERT_FALSE(record.facts.empty()) << show;
@@ -340,7 +340,7 @@ TEST_F(WinExecTest, NotepadIsWrittenOnceAndRunsTheUsersEditor) {
     PlatformReset();
     kernel::WriteWindowsScripts();
     ASSERT_TRUE(Exists(notepad));
-    EXPECT_EQ(ReadHostFile(notepad).rfind("#!/bin/sh\n", 0), 0u);
+    EXPECT_EQ(ReadHostFile(notepad).value_or("").rfind("#!/bin/sh\n", 0), 0u);
     EXPECT_EQ(access(notepad.c_str(), X_OK), 0);
     DosFindRecord found;
     DosSetTransferArea(&found);

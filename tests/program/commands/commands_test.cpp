@@ -25,7 +25,7 @@ namespace {
 // The arguments the child was given, in order; nothing when it did not run.
 std::vector<std::string> Arguments(const std::string& log) {
     std::vector<std::string> args;
-    std::string text = ReadHostFile(log);
+    std::string text = ReadHostFile(log).value_or("");
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -38,7 +38,7 @@ std::vector<std::string> Arguments(const std::string& log) {
 }
 
 bool Ran(const std::string& log) {
-    return !ReadHostFile(log).empty();
+    return !ReadHostFile(log).value_or("").empty();
 }
 
 bool CloseGrayed() {
@@ -54,7 +54,7 @@ class CommandsTest : public ::testing::Test {
     void SetUp() override {
         log_ = h_.drives().home() + "/child.log";
         setenv("QUORVEL_CHILD_LOG", log_.c_str(), 1);
-        h_.drives().write('c', "WINDOWS/REC.EXE", ReadHostFile(RECORD_CHILD));
+        h_.drives().write('c', "WINDOWS/REC.EXE", ReadHostFile(RECORD_CHILD).value_or(""));
         chmod(h_.drives().host('c', "WINDOWS/REC.EXE").c_str(), 0755);
         h_.dir("C:\\WORK");
         h_.enter("C:\\WORK");
@@ -205,7 +205,7 @@ TEST_F(CommandsTest, RunMinimizedStartsTheProgramDetached) {
     // A detached start is not waited for: the child writes its record in its own time.
     for (int i = 0; i < 500 && !Ran(log_); i++)
         usleep(10000);
-    std::string record = ReadHostFile(log_);
+    std::string record = ReadHostFile(log_).value_or("");
     EXPECT_NE(record.find("arg=detached"), std::string::npos);
     EXPECT_NE(record.find("stdin=/dev/null"), std::string::npos);
     EXPECT_EQ(h_.lastUser().suspends(), 0);

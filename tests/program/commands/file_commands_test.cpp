@@ -4,7 +4,7 @@
 #include "app_state.h"
 #include "host_tree.h"
 #include "imports.h"
-#include "other_process.h"
+#include "gone_directories.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "scripted_steps.h"

@@ -1,7 +1,7 @@
 // Rename Files, Make Dir and Rename Dir through the whole program on temporary drives, with the
 // user typing into the name dialogs and answering the message boxes.
 #include "app_state.h"
-#include "other_process.h"
+#include "gone_directories.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "scripted_steps.h"

@@ -1,8 +1,9 @@
 // Copy Dir and Delete Dir through the whole program on temporary drives c: and d:, with real
 // trees, a scripted user who answers the questions and clicks Cancel, and the status line.
 #include "app_state.h"
-#include "other_process.h"
 #include "child_process.h"
+#include "gone_directories.h"
+#include "host_file.h"
 #include "host_tree.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
@@ -465,13 +466,14 @@ TEST_F(TreeCommandsTest, ACopyOfATreeWithAnUnreadableDirectoryIsNeverReportedWho
     Start('y');
     ErrorShown(shown);
     Status(status_);
-    Unprivileged child =
-        AsNobody(std::filesystem::path(h_.drives().home()).parent_path(), [this, &shown] {
+    child_process::Unprivileged child = child_process::AsNobody(
+        [this, &shown] {
             steps_.play(h_.user(), [this] { h_.closeWithAltF4(); });
             if (h_.run() != 0)
                 return 100;
             return status_.empty() ? int(shown) : 101;
-        });
+        },
+        std::filesystem::path(h_.drives().home()).parent_path());
     chmod(h_.drives().host('c', "WORK/TREE/SUB").c_str(), 0755);
     if (!child.ran)
         GTEST_SKIP() << child.why;
@@ -571,7 +573,7 @@ TEST_F(TreeCommandsTest, ATreeCopyKilledAtAnyMomentLeavesOnlyWholeCopies) {
     for (const auto& f : files) {
         std::filesystem::create_directories(
             std::filesystem::path(source + "/" + f.name).parent_path());
-        host_tree::Write(source + "/" + f.name, host_tree::Pattern(f.size, unsigned(f.size)));
+        WriteHostFile(source + "/" + f.name, host_tree::Pattern(f.size, unsigned(f.size)));
         total += int64_t(f.size);
     }
     std::filesystem::create_directories(source + "/EMPTY");

@@ -2,7 +2,7 @@
 // dialog shows of real files, of this host and of real drives, and what OK writes back.
 #include "app_state.h"
 #include "imports.h"
-#include "other_process.h"
+#include "gone_directories.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "shell.h"

@@ -3,6 +3,7 @@
 #include "quorvel_ids.h"
 
 #include "bwcc.h"
+#include "host_file.h"
 #include "kernel/modules.h"
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,13 +228,11 @@ TEST_F(ProgramResources, EveryPictureButtonHasItsSixFacesAndTheNormalOnesFitThei
 }
 
 TEST_F(ProgramResources, TheHelpFileReadsWithoutErrorAndHasATopicPerCommandSettingAndKey) {
-    std::ifstream in(QUORVEL_HELP_FILE, std::ios::binary);
-    ASSERT_TRUE(in) << QUORVEL_HELP_FILE;
-    std::stringstream text;
-    text << in.rdbuf();
+    std::optional<std::string> text = ReadHostFile(QUORVEL_HELP_FILE);
+    ASSERT_TRUE(text) << QUORVEL_HELP_FILE;
     help::HelpFile help;
     help::ParseError error;
-    ASSERT_TRUE(help::ParseHelpFile(text.str(), &help, &error))
+    ASSERT_TRUE(help::ParseHelpFile(*text, &help, &error))
         << "line " << error.line << ": " << error.message;
     EXPECT_EQ(help.topics.front().id, "contents");
     for (uint32_t command = CMD_COPYFILES; command <= CMD_DRIVEINFO; ++command)

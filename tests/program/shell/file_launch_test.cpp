@@ -2,7 +2,7 @@
 // document through [Extensions], and the status line when nothing can be started. The child is a
 // real program on the drive that writes down what it was given.
 #include "host_file.h"
-#include "other_process.h"
+#include "gone_directories.h"
 #include "program_harness.h"
 
 #include "app_state.h"
@@ -33,7 +33,7 @@ class FileLaunch : public ::testing::Test {
         program.file("C:\\WORK\\RECORD.EXE");
         program.file("C:\\WINDOWS\\OPENER.EXE");
         for (const char* host : {"WORK/RECORD.EXE", "WINDOWS/OPENER.EXE"}) {
-            program.drives().write('c', host, ReadHostFile(RECORD_CHILD));
+            program.drives().write('c', host, ReadHostFile(RECORD_CHILD).value_or(""));
             chmod(program.drives().host('c', host).c_str(), 0755);
         }
         program.file("C:\\WORK\\LETTER.DOC", "dear");
@@ -47,7 +47,7 @@ class FileLaunch : public ::testing::Test {
     std::string ChildLog() {
         for (int i = 0; i < 500 && access(log_.c_str(), F_OK) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string text = ReadHostFile(log_);
+        std::string text = ReadHostFile(log_).value_or("");
         unlink(log_.c_str());
         return text;
     }
@@ -128,7 +128,7 @@ TEST_F(FileLaunch, WhatCannotBeStartedIsReportedWithABeep) {
 // name is started from the directory one level up or from one put under the source's name,
 // and nothing is looked up elsewhere in its place; the status line says so with a beep.
 TEST_F(FileLaunch, NothingStartsFromASourceThatWentAfterTheListing) {
-    std::string recorder = ReadHostFile(RECORD_CHILD);
+    std::string recorder = ReadHostFile(RECORD_CHILD).value_or("");
     program.setWinIni("[Quorvel]\nEditor=OPENER.EXE\n[Extensions]\ndoc=opener.exe ^.doc\n");
     for (Going how : EveryWayOfGoing()) {
         SCOPED_TRACE(Describe(how));

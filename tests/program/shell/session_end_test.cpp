@@ -6,6 +6,7 @@
 #include "program_harness.h"
 
 #include "app_state.h"
+#include "host_file.h"
 #include "quorvel_ids.h"
 #include "read_position.h"
 #include "user/wm/window_manager.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -42,11 +42,6 @@ std::set<std::string> Entries(const std::string& directory) {
         closedir(dir);
     }
     return names;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class SessionEndDuringACommand : public ::testing::Test {
@@ -114,12 +109,12 @@ class SessionEndDuringACommand : public ::testing::Test {
 
     // Copy Files of a large file, ended once the copy has read part of it.
     void CopyUntilTheSessionEnds() {
-        std::ofstream(source("BIG.DAT"), std::ios::binary) << Pattern(BigSize);
+        WriteHostFile(source("BIG.DAT"), Pattern(BigSize));
         RunUntilTheSessionEnds({"big.dat"}, 'c', [this] {
             long long at = ReadPosition(getpid(), source("BIG.DAT"));
             return at > 0 && at < (long long)BigSize;
         });
-        EXPECT_EQ(Read(source("BIG.DAT")).size(), BigSize);
+        EXPECT_EQ(ReadHostFile(source("BIG.DAT")).value_or("").size(), BigSize);
     }
 
     ProgramHarness program_;
@@ -135,7 +130,7 @@ TEST_F(SessionEndDuringACommand, ACopyKeepsAnOldDestinationWhole) {
     program_.file("D:\\DST\\BIG.DAT", old);
     CopyUntilTheSessionEnds();
     EXPECT_EQ(Entries(destination()), std::set<std::string>{"BIG.DAT"}) << "nothing beside it";
-    EXPECT_EQ(Read(destination("BIG.DAT")), old);
+    EXPECT_EQ(ReadHostFile(destination("BIG.DAT")), old);
 }
 
 TEST_F(SessionEndDuringACommand, DeleteFilesStopsAsCancelWouldStopIt) {
