@@ -1,9 +1,8 @@
 // CreateSolidBrush and DeleteObject: each brush is live until the program gives it back.
 //
-// Handles of made brushes start above the system colour brushes (COLOR_x + 1, the values a
+// Handles of made brushes start well above the system colour brushes (COLOR_x + 1, the values a
 // window class gives as its background), which are no objects: DeleteObject refuses them.
 #include "gdi/gdi_objects.h"
-#include "user/wm/window_manager.h"
 
 #include <unordered_map>
 
@@ -12,7 +11,6 @@ namespace gdi {
 namespace {
 
 constexpr uint16_t FirstBrush = 0x2000;
-constexpr uint16_t SystemBrushes = COLOR_BTNTEXT + 1;
 
 struct Brushes {
     std::unordered_map<uint16_t, COLORREF> live;
@@ -26,31 +24,23 @@ Brushes& Table() {
 
 } // namespace
 
-void ResetObjects() {
-    Table() = Brushes{};
+bool SolidBrushColor(HBRUSH brush, COLORREF* color) {
+    auto found = Table().live.find(brush.value);
+    if (found == Table().live.end())
+        return false;
+    *color = found->second;
+    return true;
 }
 
 int LiveBrushes() {
     return int(Table().live.size());
 }
 
-} // namespace gdi
-
-namespace user {
-
-bool BrushColor(HBRUSH brush, COLORREF* color) {
-    if (brush.value >= 1 && brush.value <= gdi::SystemBrushes) {
-        *color = GetSysColor(int16_t(brush.value - 1));
-        return true;
-    }
-    auto found = gdi::Table().live.find(brush.value);
-    if (found == gdi::Table().live.end())
-        return false;
-    *color = found->second;
-    return true;
+void ResetBrushes() {
+    Table() = Brushes{};
 }
 
-} // namespace user
+} // namespace gdi
 
 // A brush of one colour; 0 when no handle is left. Live until DeleteObject.
 HBRUSH CreateSolidBrush(COLORREF color) {

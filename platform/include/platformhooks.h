@@ -5,7 +5,7 @@
 #include "wintypes.h"
 
 // Forget all platform state (drives, current directories, searches, open files, windows, the
-// queue, the memory pool). The next call of any service sets the platform up again from
+// queue, brushes, the memory pool). The next call of any service sets the platform up again from
 // QUORVEL_HOME and the host working directory at that moment.
 void PlatformReset();
 
@@ -13,6 +13,7 @@ void PlatformReset();
 void DosResetState();
 void KernelResetState();
 void UserResetState();
+void GdiResetState();
 
 // The next `count` operations of a kind fail with `error`. A write fault with error 0 writes
 // nothing and reports success with a short count, as a full disk does. An Unnamed fault makes

@@ -3,6 +3,7 @@
 
 void PlatformReset() {
     UserResetState();
+    GdiResetState();
     KernelResetState();
     DosResetState();
 }

@@ -1,5 +1,4 @@
 // UserResetState: no windows, no classes, an empty queue with no input source, no keys down.
-#include "gdi/gdi_objects.h"
 #include "platformhooks.h"
 #include "user/core/keyboard.h"
 #include "user/core/queue.h"
@@ -9,7 +8,6 @@
 void UserResetState() {
     user::Windows().clear();
     user::ResetWindowManager();
-    gdi::ResetObjects();
     user::Classes().clear();
     user::Queue().clear();
     user::Keyboard().clear();

@@ -1,5 +1,6 @@
 // The compositor: the screen picture composed afresh from the desktop up whenever something
 // changed, and the painting protocol (BeginPaint, EndPaint, device contexts) windows draw with.
+#include "gdi/device_context.h"
 #include "screen/screen.h"
 #include "user/core/queue.h"
 #include "user/wm/window_manager.h"
@@ -10,8 +11,6 @@
 namespace user {
 
 namespace {
-
-constexpr uint16_t FirstDc = 0x4000;
 
 screen::CellStyle BackgroundStyle(const Window& window) {
     COLORREF color = 0;
@@ -65,32 +64,20 @@ void PaintTree(HWND hwnd, CellRect parentClip) {
 } // namespace
 
 HDC OpenContext(HWND hwnd, const Canvas& canvas) {
-    auto& contexts = Wm().contexts;
-    auto context = std::make_unique<DeviceContext>(DeviceContext{
-        hwnd, canvas, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW), OPAQUE});
-    for (size_t i = 0; i < contexts.size(); ++i) {
-        if (!contexts[i]) {
-            contexts[i] = std::move(context);
-            return HDC(uint16_t(FirstDc + i));
-        }
-    }
-    contexts.push_back(std::move(context));
-    return HDC(uint16_t(FirstDc + contexts.size() - 1));
+    HDC dc = gdi::OpenContext(
+        gdi::ContextColors{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW), OPAQUE});
+    Wm().contexts.insert_or_assign(dc.value, DeviceContext{hwnd, canvas});
+    return dc;
 }
 
 void CloseContext(HDC dc) {
-    auto& contexts = Wm().contexts;
-    size_t slot = size_t(dc.value - FirstDc);
-    if (dc.value >= FirstDc && slot < contexts.size())
-        contexts[slot].reset();
+    gdi::CloseContext(dc);
+    Wm().contexts.erase(dc.value);
 }
 
 DeviceContext* ContextOf(HDC dc) {
-    auto& contexts = Wm().contexts;
-    size_t slot = size_t(dc.value - FirstDc);
-    if (dc.value < FirstDc || slot >= contexts.size())
-        return nullptr;
-    return contexts[slot].get();
+    auto found = Wm().contexts.find(dc.value);
+    return found == Wm().contexts.end() ? nullptr : &found->second;
 }
 
 Canvas* CanvasOf(HDC dc) {
@@ -99,16 +86,16 @@ Canvas* CanvasOf(HDC dc) {
 }
 
 screen::CellStyle StyleOfDc(HDC dc, HBRUSH background) {
-    DeviceContext* context = ContextOf(dc);
-    if (!context)
+    gdi::ContextColors* colors = gdi::ColorsOf(dc);
+    if (!colors)
         return FieldStyle();
     screen::CellStyle style;
-    style.foreground = NearestColor(context->textColor);
+    style.foreground = NearestColor(colors->text);
     COLORREF brush = 0;
-    if (context->backMode == TRANSPARENT && BrushColor(background, &brush))
+    if (colors->backMode == TRANSPARENT && BrushColor(background, &brush))
         style.background = NearestColor(brush);
     else
-        style.background = NearestColor(context->backColor);
+        style.background = NearestColor(colors->back);
     return style;
 }
 

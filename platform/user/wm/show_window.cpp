@@ -161,9 +161,9 @@ void WindowReleased(HWND hwnd) {
         wm.lastPress = LastPress{};
     if (wm.keyUp && wm.keyUp->hwnd == hwnd)
         wm.keyUp->hwnd = HWND();
-    for (auto& context : wm.contexts) {
-        if (context && context->hwnd == hwnd)
-            context->hwnd = HWND();
+    for (auto& [dc, context] : wm.contexts) {
+        if (context.hwnd == hwnd)
+            context.hwnd = HWND();
     }
     RequestRedraw();
 }

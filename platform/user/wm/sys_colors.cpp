@@ -1,5 +1,6 @@
 // The system colours of the classic palette, the sixteen colours of the screen they come nearest
 // to, and the styles of the classic look that the controls draw with.
+#include "gdi/gdi_objects.h"
 #include "user/wm/window_manager.h"
 
 #include <array>
@@ -51,6 +52,15 @@ screen::CellStyle Style(int16_t text, int16_t back) {
 }
 
 } // namespace
+
+bool BrushColor(HBRUSH brush, COLORREF* color) {
+    // A system colour brush (COLOR_x + 1) is no object: it has the system colour's own.
+    if (brush.value >= 1 && brush.value <= COLOR_BTNTEXT + 1) {
+        *color = GetSysColor(int16_t(brush.value - 1));
+        return true;
+    }
+    return gdi::SolidBrushColor(brush, color);
+}
 
 screen::Color NearestColor(COLORREF color) {
     size_t best = 0;

@@ -8,19 +8,17 @@
 #include "user/core/window_table.h"
 #include "user/wm/canvas.h"
 
-#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace user {
 
-// A device context: handed out by BeginPaint (client area) or for WM_NCPAINT (whole window).
+// What a device context draws on: handed out by BeginPaint (client area) or for WM_NCPAINT
+// (whole window). Its colours are GDI's (gdi/device_context.h), under the same handle.
 struct DeviceContext {
     HWND hwnd;
     Canvas canvas;
-    COLORREF textColor = 0;
-    COLORREF backColor = 0;
-    int16_t backMode = OPAQUE;
 };
 
 // The last button press, for timing double clicks.
@@ -60,7 +58,7 @@ struct WindowManagerState {
     bool composedOnce = false;
     DWORD lastCompose = 0;
 
-    std::vector<std::unique_ptr<DeviceContext>> contexts; // slot i is HDC(FirstDc + i)
+    std::unordered_map<uint16_t, DeviceContext> contexts; // by HDC
 
     LastPress lastPress;
     std::optional<PendingKeyUp> keyUp;
