@@ -1,5 +1,7 @@
-// The procedures that the program's parts call across their files. Each is defined where its
-// concern lives; the comment names the file.
+// The procedures that the program's parts call across their files. Each group's comment names
+// the file that defines it: a bare name is in program/shell, any other is named with its folder.
+// What only one folder shares stays in that folder's own headers (commands/file_commands.h,
+// commands/tree_commands.h).
 #pragma once
 
 #include <cstdint>
@@ -61,19 +63,21 @@ char* GetListedName(HWND window, int16_t item, char* name);
 char* GetCurrentDir(char* buffer);
 void SetCurrentDir(const char* path);
 
-// command_frame.cpp: the system menu, the Close switch, the command frame and table, help.
-void SetUpSystemMenu(HWND mainWindow);
+// command_frame.cpp: the Close switch, and the command frame and table.
 void SetCloseAllowed(uint8_t allowed);
 void RunCommand(HWND mainWindow, WPARAM id);
-// WM_SYSCOMMAND 97, 98 and 99; false for any other value (the caller passes it on).
+// system_menu.cpp: the program's items of the system menu, and WM_SYSCOMMAND 97, 98 and 99;
+// false for any other value (the caller passes it on).
+void SetUpSystemMenu(HWND mainWindow);
 bool RunSystemCommand(HWND mainWindow, WPARAM id);
 // The three commands whose logic lives with the main window: edit_file.cpp, mask_command.cpp
 // and run_command.cpp.
 void EditFile(HWND mainWindow);
 void ChangeMask(HWND mainWindow);
 void RunProgram(HWND mainWindow);
+// help.cpp: the help index, and WM_ENTERIDLE: the help index while F1 is held down in a modal
+// dialog.
 void ShowHelpIndex();
-// WM_ENTERIDLE: the help index while F1 is held down in a modal dialog.
 void HandleEnterIdle(WPARAM kind);
 
 // program/commands: the file and directory commands of the command table, one file per family.
@@ -82,25 +86,27 @@ void RunNameCommand(HWND mainWindow, WPARAM id); // name_commands.cpp: rename fi
                                                  // rename directories
 void RunTreeCommand(HWND mainWindow, WPARAM id); // tree_commands.cpp: copy and delete trees
 
-// program/dialogs: the one dialog procedure, and launching.
+// program/dialogs/shared_dialog.cpp: the one dialog procedure.
 BOOL SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// program/dialogs/launching.cpp: opening a document through [Extensions], and the words of a
+// command line.
 uint8_t OpenByAssociation(const char* name, int16_t show);
 int16_t CountWords(const char* text);
 
-// file_info.cpp: File Information. The path (control 200) is filled before the file's name, the
-// size, date, time and attribute boxes after it; OK writes the four boxes as the whole attribute
-// byte, leaving the outcome in ErrorCode.
+// program/dialogs/file_info.cpp: File Information. The path (control 200) is filled before the
+// file's name, the size, date, time and attribute boxes after it; OK writes the four boxes as the
+// whole attribute byte, leaving the outcome in ErrorCode.
 void FillFileInfoPath(HWND dialog);
 void FillFileInfo(HWND dialog);
 void WriteFileAttributes(HWND dialog);
-// system_info.cpp: System Information, and the names it gives a GetWinFlags word.
+// program/dialogs/system_info.cpp: System Information, and the names it gives a GetWinFlags word.
 void FillSystemInfo(HWND dialog);
 const char* WindowsModeName(DWORD flags);
 const char* ProcessorName(DWORD flags);
 const char* CoprocessorName(DWORD flags);
-// drive_info.cpp: Drive Information. ClusterBytes is a size or free space from the figures of
-// the free-space service; DriveInfoLine is one line of the list (a buffer of at least 96 bytes),
-// `other` the letter a substitute (media 7) stands for.
+// program/dialogs/drive_info.cpp: Drive Information. ClusterBytes is a size or free space from the
+// figures of the free-space service; DriveInfoLine is one line of the list (a buffer of at least 96
+// bytes), `other` the letter a substitute (media 7) stands for.
 extern const char MediaTypeNames[13][21];
 void FillDriveInfo(HWND dialog);
 int64_t ClusterBytes(WORD sectorsPerCluster, WORD bytesPerSector, uint64_t clusters);
