@@ -1,5 +1,6 @@
 // WinExec on real children over temporary drives: where programs are found, what they are given,
 // where they run, the result codes, and the detached start.
+#include "child_record.h"
 #include "host_file.h"
 #include "kernel.h"
 #include "kernel/program_start.h"
@@ -25,29 +26,6 @@
 #include <vector>
 
 namespace {
-
-// What the recording child wrote down: its lines by key, the arguments in order.
-struct Record {
-    std::map<std::string, std::string> facts;
-    std::vector<std::string> args;
-};
-
-Record Parse(const std::string& text) {
-    Record record;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        size_t equals = line.find('=');
-        std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "arg")
-            record.args.push_back(value);
-        else
-            record.facts[key] = value;
-    }
-    return record;
-}
 
 std::string Basename(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
@@ -87,10 +65,10 @@ class WinExecTest : public ::testing::Test {
         CopyHostFile(RECORD_CHILD, hostBin_ + "/" + name, 0755);
     }
     // Runs the command line; the record the child left, empty when it left none.
-    Record Run(const char* commandLine, UINT* result, UINT show = SW_SHOWNORMAL) {
+    ChildRecord Run(const char* commandLine, UINT* result, UINT show = SW_SHOWNORMAL) {
         unlink(log_.c_str());
         *result = WinExec(commandLine, show);
-        return Parse(ReadHostFile(log_).value_or(""));
+        return ReadChildRecord(log_);
     }
 
     TempDrives drives_;
@@ -130,7 +108,7 @@ TEST_F(WinExecTest, FindsProgramsWhereTheSystemLooks) {
     };
     for (const Case& c : cases) {
         UINT result = 0;
-        Record record = Run(c.commandLine, &result);
+        ChildRecord record = Run(c.commandLine, &result);
         EXPECT_GT(result, 32u) << c.commandLine;
         EXPECT_EQ(record.facts["argv0"], c.ran) << c.commandLine;
     }
@@ -170,7 +148,7 @@ TEST_F(WinExecTest, ResultCodesForWhatCannotStart) {
     };
     for (const Case& c : cases) {
         UINT result = 0;
-        Record record = Run(c.commandLine, &result);
+        ChildRecord record = Run(c.commandLine, &result);
         EXPECT_EQ(result, c.expected) << '"' << c.commandLine << '"';
         EXPECT_TRUE(record.facts.empty()) << c.commandLine;
     }
@@ -206,7 +184,7 @@ TEST_F(WinExecTest, WordsThatNameFilesBecomeHostPathsAndNothingIsInterpreted) {
     std::string commandLine = "RECORD.EXE README.TXT " + alias +
                               " sub SUB\\INNER.DOC /P ;rm -rf x $(touch y) `touch z` *.TXT "
                               "C:\\NEW.TXT C:\\NODIR\\NEW.TXT D:TODAY.TXT D: \"quoted\" caf\xE9";
-    Record record = Run(commandLine.c_str(), &result);
+    ChildRecord record = Run(commandLine.c_str(), &result);
     ASSERT_GT(result, 32u);
     std::vector<std::string> expected = {
         drives_.host('c', "readme.txt"),
@@ -251,7 +229,7 @@ TEST_F(WinExecTest, TheChildStartsInTheCurrentDirectory) {
         ASSERT_EQ(DosChangeDirectory(c.directory), 0);
         DosSetDefaultDrive(BYTE(c.directory[0] - 'A'));
         UINT result = 0;
-        Record record = Run("D:\\TOOLS\\RECORD.EXE", &result);
+        ChildRecord record = Run("D:\\TOOLS\\RECORD.EXE", &result);
         EXPECT_GT(result, 32u) << c.directory;
         EXPECT_EQ(record.facts["cwd"], c.expected) << c.directory;
     }
@@ -264,7 +242,7 @@ TEST_F(WinExecTest, ANormalStartWaitsForTheProgramWhichAloneGetsInterrupts) {
     struct sigaction before;
     sigaction(SIGINT, nullptr, &before);
     UINT result = 0;
-    Record record = Run("RECORD", &result); // an interrupt for this process would end the test
+    ChildRecord record = Run("RECORD", &result); // an interrupt for this process would end the test
     EXPECT_GT(result, 32u);
     EXPECT_FALSE(record.facts.empty()) << "WinExec returned before the program had ended";
     EXPECT_EQ(record.facts["sid"], std::to_string(getsid(0)));
@@ -308,10 +286,7 @@ TEST_F(WinExecTest, AMinimizedStartRunsDetachedWithoutWaiting) {
         UINT result = WinExec("RECORD.EXE", UINT(show));
         ASSERT_GT(result, 32u) << show;
         // The child holds on until killed: WinExec did not wait for it. Its record comes soon.
-        std::string text;
-        for (int tries = 0; tries < 1000 && (text = ReadHostFile(log_).value_or("")).empty(); ++tries)
-            usleep(10000);
-        Record record = Parse(text);
+        ChildRecord record = AwaitChildRecord(log_);
         ASSERT_FALSE(record.facts.empty()) << show;
         pid_t pid = pid_t(std::stol(record.facts["pid"]));
         EXPECT_EQ(kill(pid, 0), 0) << "the program has already ended";
@@ -366,7 +341,7 @@ TEST_F(WinExecTest, NotepadIsWrittenOnceAndRunsTheUsersEditor) {
         c.visual ? (void)setenv("VISUAL", c.visual->c_str(), 1) : (void)unsetenv("VISUAL");
         c.editor ? (void)setenv("EDITOR", c.editor->c_str(), 1) : (void)unsetenv("EDITOR");
         UINT result = 0;
-        Record ran = Run("NOTEPAD.EXE README.TXT", &result);
+        ChildRecord ran = Run("NOTEPAD.EXE README.TXT", &result);
         EXPECT_GT(result, 32u);
         EXPECT_EQ(ran.args, c.args) << c.visual.value_or("(no VISUAL)");
         EXPECT_EQ(Basename(ran.facts["argv0"]), Basename(c.ran));

@@ -1,6 +1,7 @@
 // Opening documents through [Extensions] on temporary drives with a real child that writes down
 // what it was given and where it ran; the word count of a command line.
 #include "app_state.h"
+#include "child_record.h"
 #include "host_file.h"
 #include "imports.h"
 #include "shell.h"
@@ -35,13 +36,6 @@ TEST(CountWordsTest, EachRunOfSpacesAndTheEndCountOnce) {
         EXPECT_EQ(CountWords(c.text), c.words) << '"' << c.text << '"';
 }
 
-// What the child wrote: its working directory and its arguments.
-struct Record {
-    bool ran = false;
-    std::string cwd;
-    std::vector<std::string> args;
-};
-
 std::string Current() {
     char buffer[80];
     return GetCurrentDir(buffer);
@@ -71,23 +65,10 @@ class OpenByAssociationTest : public ::testing::Test {
     }
     void TearDown() override { unsetenv("QUORVEL_CHILD_LOG"); }
 
-    Record Open(const char* name, uint8_t* result) {
+    ChildRecord Open(const char* name, uint8_t* result) {
         unlink(log_.c_str());
         *result = OpenByAssociation(name, SW_SHOWNORMAL);
-        Record record;
-        std::string text = ReadHostFile(log_).value_or("");
-        record.ran = !text.empty();
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            std::string line = text.substr(at, end - at);
-            at = end == std::string::npos ? text.size() : end + 1;
-            if (line.rfind("cwd=", 0) == 0)
-                record.cwd = line.substr(4);
-            else if (line.rfind("arg=", 0) == 0)
-                record.args.push_back(line.substr(4));
-        }
-        return record;
+        return ReadChildRecord(log_);
     }
 
     TempDrives drives_;
@@ -98,7 +79,7 @@ TEST_F(OpenByAssociationTest, RefusedDocumentsRunNothingAndKeepTheDirectory) {
     WriteProfileString("Extensions", "xyz", "");
     for (const char* name : {"PLAIN", "DATA.XYZ", "GONE.TXT", "SUB.TXT", "Q:\\NONE.TXT"}) {
         uint8_t result = 1;
-        Record record = Open(name, &result);
+        ChildRecord record = Open(name, &result);
         EXPECT_EQ(result, 0) << name;
         EXPECT_FALSE(record.ran) << name;
         EXPECT_EQ(Current(), "C:\\DOCS") << name;
@@ -107,7 +88,7 @@ TEST_F(OpenByAssociationTest, RefusedDocumentsRunNothingAndKeepTheDirectory) {
 
 TEST_F(OpenByAssociationTest, TheDocumentsNameTakesTheFirstCaretOnly) {
     uint8_t result = 0;
-    Record record = Open("letter.doc", &result);
+    ChildRecord record = Open("letter.doc", &result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(record.args.size(), 3u);
     // The child gets the host path of the existing file the word names.
@@ -119,23 +100,23 @@ TEST_F(OpenByAssociationTest, TheDocumentsNameTakesTheFirstCaretOnly) {
 TEST_F(OpenByAssociationTest, WithoutACaretTheProgramStartsWithoutTheDocument) {
     WriteProfileString("Extensions", "txt", "opener.exe /new");
     uint8_t result = 0;
-    Record record = Open("README.TXT", &result);
+    ChildRecord record = Open("README.TXT", &result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(record.args, std::vector<std::string>{"/new"});
 }
 
 TEST_F(OpenByAssociationTest, ACommandLineIsLookedUpByItsFirstWordAndItsArgumentsDropped) {
     uint8_t result = 0;
-    Record record = Open("NOTES.TXT /P", &result);
+    ChildRecord record = Open("NOTES.TXT /P", &result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(record.args, std::vector<std::string>{drives_.host('c', "DOCS/NOTES.TXT")});
 }
 
 TEST_F(OpenByAssociationTest, ADocumentOnAnotherDriveRunsThereAndTheDirectoryComesBack) {
     uint8_t result = 0;
-    Record record = Open("D:\\FAR\\AWAY.TXT", &result);
+    ChildRecord record = Open("D:\\FAR\\AWAY.TXT", &result);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(record.cwd, drives_.host('d', "FAR"));
+    EXPECT_EQ(record.facts["cwd"], drives_.host('d', "FAR"));
     EXPECT_EQ(Current(), "C:\\DOCS");
     // The disk keeps a current directory per drive: D's stays where the document was.
     SetCurrentDir("D:");
@@ -157,7 +138,7 @@ TEST_F(OpenByAssociationTest, ALineThatWouldOutgrowItsBufferIsRefusedWhole) {
     WriteProfileString("Extensions", "txt", value.c_str());
     drives_.write('c', "DOCS/LONGNAME.TXT", "");
     uint8_t result = 1;
-    Record record = Open("LONGNAME.TXT", &result);
+    ChildRecord record = Open("LONGNAME.TXT", &result);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(record.ran);
 }
@@ -166,7 +147,7 @@ TEST_F(OpenByAssociationTest, NamesWithShellCharactersAreOnlyWords) {
     drives_.write('c', "DOCS/A$(B).TXT", "");
     WriteProfileString("Extensions", "txt", "opener.exe ^.txt;touch PWNED");
     uint8_t result = 0;
-    Record record = Open("A$(B).TXT", &result);
+    ChildRecord record = Open("A$(B).TXT", &result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(record.args.size(), 2u);
     EXPECT_EQ(record.args[0], "A$(B).txt;touch");

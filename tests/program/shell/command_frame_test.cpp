@@ -2,6 +2,7 @@
 // beep and status rules, Enter and Esc, Mask, Run, Edit File, the system menu and Settings, and
 // F1 in dialogs and menus. Programs started are a real child that writes down its arguments.
 #include "app_state.h"
+#include "child_record.h"
 #include "host_file.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
@@ -21,25 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The arguments the child was given, in order; nothing when it did not run.
-std::vector<std::string> Arguments(const std::string& log) {
-    std::vector<std::string> args;
-    std::string text = ReadHostFile(log).value_or("");
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        if (line.rfind("arg=", 0) == 0)
-            args.push_back(line.substr(4));
-    }
-    return args;
-}
-
-bool Ran(const std::string& log) {
-    return !ReadHostFile(log).value_or("").empty();
-}
 
 bool CloseGrayed() {
     return (GetMenuState(GetSystemMenu(MainWindow, FALSE), UINT(SC_CLOSE), MF_BYCOMMAND) &
@@ -95,7 +77,7 @@ TEST_F(CommandsTest, RefusedCommandsBeepAfterClearingTheStatusLine) {
         }
     });
     Run();
-    EXPECT_FALSE(Ran(log_));
+    EXPECT_FALSE(ReadChildRecord(log_).ran);
 }
 
 TEST_F(CommandsTest, EnterAndEscInTheMainWindowOnlyClearTheStatusLine) {
@@ -110,7 +92,7 @@ TEST_F(CommandsTest, EnterAndEscInTheMainWindowOnlyClearTheStatusLine) {
     }
     Run();
     EXPECT_EQ(h_.lastUser().bells(), 0);
-    EXPECT_FALSE(Ran(log_));
+    EXPECT_FALSE(ReadChildRecord(log_).ran);
 }
 
 TEST_F(CommandsTest, ASecondCommandWhileOneRunsIsRefusedAndCloseStaysGrayed) {
@@ -158,16 +140,16 @@ TEST_F(CommandsTest, RunStartsProgramsAndDocumentsAndNeverAShell) {
     std::vector<std::string> program, document, words;
     user().alt('u').type("rec.exe hello\n");
     user().then([&] {
-        program = Arguments(log_);
+        program = ReadChildRecord(log_).args;
         unlink(log_.c_str());
     });
     user().alt('u').type("letter.doc\n");
     user().then([&] {
-        document = Arguments(log_);
+        document = ReadChildRecord(log_).args;
         unlink(log_.c_str());
     });
     user().alt('u').type("rec.exe a;touch b$(touch c)\n");
-    user().then([&] { words = Arguments(log_); });
+    user().then([&] { words = ReadChildRecord(log_).args; });
     Run();
     EXPECT_EQ(program, std::vector<std::string>{"hello"});
     EXPECT_EQ(document, std::vector<std::string>{h_.drives().host('c', "WORK/LETTER.DOC")});
@@ -203,11 +185,9 @@ TEST_F(CommandsTest, RunMinimizedStartsTheProgramDetached) {
     user().alt('u').type("rec.exe detached").alt('m').key(VK_RETURN);
     Run();
     // A detached start is not waited for: the child writes its record in its own time.
-    for (int i = 0; i < 500 && !Ran(log_); i++)
-        usleep(10000);
-    std::string record = ReadHostFile(log_).value_or("");
-    EXPECT_NE(record.find("arg=detached"), std::string::npos);
-    EXPECT_NE(record.find("stdin=/dev/null"), std::string::npos);
+    ChildRecord record = AwaitChildRecord(log_);
+    EXPECT_EQ(record.args, std::vector<std::string>{"detached"});
+    EXPECT_EQ(record.facts["stdin"], "/dev/null");
     EXPECT_EQ(h_.lastUser().suspends(), 0);
 }
 
@@ -220,7 +200,8 @@ TEST_F(CommandsTest, EditFileEditsOnlyTheCurrentItem) {
     });
     user().alt('t');
     Run();
-    EXPECT_EQ(Arguments(log_), std::vector<std::string>{h_.drives().host('c', "WORK/B.TXT")});
+    EXPECT_EQ(ReadChildRecord(log_).args,
+              std::vector<std::string>{h_.drives().host('c', "WORK/B.TXT")});
 }
 
 TEST_F(CommandsTest, EditFileRefusesALineTooLongForItsBuffer) {
@@ -234,7 +215,7 @@ TEST_F(CommandsTest, EditFileRefusesALineTooLongForItsBuffer) {
     Run();
     EXPECT_EQ(status, "Unable to execute desired file.");
     EXPECT_EQ(h_.lastUser().bells(), 1);
-    EXPECT_FALSE(Ran(log_));
+    EXPECT_FALSE(ReadChildRecord(log_).ran);
 }
 
 TEST_F(CommandsTest, SettingsOkWritesEverySettingAtExitAndCancelNothingMore) {

@@ -1,8 +1,9 @@
 // Files started from the file list: a program by double click, right click and Ctrl+Space, a
 // document through [Extensions], and the status line when nothing can be started. The child is a
 // real program on the drive that writes down what it was given.
-#include "host_file.h"
+#include "child_record.h"
 #include "gone_directories.h"
+#include "host_file.h"
 #include "program_harness.h"
 
 #include "app_state.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -19,7 +19,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -43,13 +42,11 @@ class FileLaunch : public ::testing::Test {
     }
     void TearDown() override { unsetenv("QUORVEL_CHILD_LOG"); }
 
-    // The child's log once it is there (it is written aside and renamed, so it is whole).
-    std::string ChildLog() {
-        for (int i = 0; i < 500 && access(log_.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string text = ReadHostFile(log_).value_or("");
+    // What the child wrote down, once it has, and its log gone for the next one.
+    ChildRecord Launched() {
+        ChildRecord record = AwaitChildRecord(log_);
         unlink(log_.c_str());
-        return text;
+        return record;
     }
     screen::MemoryScreen& user() { return program.user(); }
     // The item was put on the screen by the listing, before anything went.
@@ -68,33 +65,32 @@ class FileLaunch : public ::testing::Test {
 };
 
 TEST_F(FileLaunch, AProgramRunsByDoubleClickRightClickAndCtrlSpace) {
-    std::string logs[3];
+    ChildRecord records[3];
     user().then([&] {
         screen::CellPoint at = Item("record.exe");
-        user().doubleClick(at.x, at.y).then([&] { logs[0] = ChildLog(); });
-        user().rightClick(at.x, at.y).then([&] { logs[1] = ChildLog(); });
-        user().key(VK_SPACE, screen::Control).then([&] { logs[2] = ChildLog(); });
+        user().doubleClick(at.x, at.y).then([&] { records[0] = Launched(); });
+        user().rightClick(at.x, at.y).then([&] { records[1] = Launched(); });
+        user().key(VK_SPACE, screen::Control).then([&] { records[2] = Launched(); });
         program.closeWithAltF4();
     });
     EXPECT_EQ(program.run(), 0);
     std::string workDir = program.drives().host('c', "WORK");
-    for (const std::string& log : logs)
-        EXPECT_NE(log.find("cwd=" + workDir + "\n"), std::string::npos) << log;
+    for (ChildRecord& record : records)
+        EXPECT_EQ(record.facts["cwd"], workDir);
 }
 
 TEST_F(FileLaunch, ADocumentOpensThroughItsAssociation) {
-    std::string log;
+    ChildRecord record;
     user().then([&] {
         screen::CellPoint at = Item("letter.doc");
         user().doubleClick(at.x, at.y).then([&] {
-            log = ChildLog();
+            record = Launched();
             EXPECT_EQ(ProgramHarness::text(IDC_STATUS), "") << user().text();
         });
         program.closeWithAltF4();
     });
     EXPECT_EQ(program.run(), 0);
-    EXPECT_NE(log.find("arg=" + program.drives().host('c', "WORK/LETTER.DOC")), std::string::npos)
-        << log;
+    EXPECT_EQ(record.args, std::vector<std::string>{program.drives().host('c', "WORK/LETTER.DOC")});
 }
 
 TEST_F(FileLaunch, WhatCannotBeStartedIsReportedWithABeep) {
