@@ -2,6 +2,7 @@
 #include "kernel/program_start.h"
 
 #include "kernel/modules.h"
+#include "kernel/user_notices.h"
 #include "kernel/windows_scripts.h"
 #include "screen/terminal_screen.h"
 #include "user.h"
@@ -52,6 +53,8 @@ int16_t RunWinMainOnScreen(WinMainProc winMain, screen::Screen& screen, const ch
 }
 
 int StartProcess(int argc, char** argv, WinMainProc winMain) {
+    // Before the terminal is opened, so that the notes come after it has been given back.
+    TellNotesToUserAtExit();
     if (::isatty(STDOUT_FILENO))
         Terminal() = screen::TerminalScreen::open();
     if (Terminal())
