@@ -8,7 +8,8 @@ namespace dos {
 
 constexpr size_t MaxLabelLength = 11;
 
-// The label (OEM, at most 11 characters) and the time it was written; false when there is none.
+// The label (OEM, at most 11 characters) and the time it was written; false when there is none
+// (no file, or one that is not a regular file).
 bool ReadLabel(const std::string& root, std::string* label, timespec* written = nullptr);
 // Writes (or replaces) the label; errno on failure, 0 on success.
 int WriteLabel(const std::string& root, const std::string& label);

@@ -1,4 +1,5 @@
 // Drive facts and label services on real temporary drives, RAM disks and substitutes.
+#include "bounded_child.h"
 #include "dos_test_util.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
@@ -150,6 +151,47 @@ TEST(LabelServices, DeleteAndRenameThroughTheControlBlock) {
     EXPECT_EQ(DosFcbDelete(remove.data()), 0xFF) << "nothing left to delete";
     auto missingDrive = LabelBlock(17, "???????????");
     EXPECT_EQ(DosFcbDelete(missingDrive.data()), 0xFF);
+}
+
+TEST(LabelServices, APipeOrASocketInPlaceOfTheLabelFileIsNoLabelAndStays) {
+    for (SpecialFile kind : {SpecialFile::Pipe, SpecialFile::Socket}) {
+        TempDrives drives;
+        std::string path = drives.host('c', ".windows-label");
+        if (!MakeSpecialFile(kind, path))
+            GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
+        ChildOutcome outcome = RunInChildWithin(20, []() -> std::string {
+            DosFindRecord record;
+            DosSetTransferArea(&record);
+            if (int16_t error = DosFindFirst("C:\\*.*", 0x08); error != 18)
+                return "the label search gave " + std::to_string(error);
+            auto rename = LabelBlock(3, "???????????", "NEW");
+            if (DosFcbRename(rename.data()) != 0xFF)
+                return "a label was renamed";
+            WORD handle;
+            if (DosCreateFile("C:\\NEWLABEL", 0x08, &handle) == 0)
+                return "a label was made over it";
+            return {};
+        });
+        EXPECT_TRUE(outcome.ended && outcome.failure.empty())
+            << SpecialFileName(kind) << ": " << outcome.failure;
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(kind == SpecialFile::Pipe ? S_ISFIFO(st.st_mode) : S_ISSOCK(st.st_mode), true)
+            << SpecialFileName(kind) << " was replaced";
+    }
+}
+
+TEST(LabelServices, AWriteNeverOpensWhatStandsBesideTheLabel) {
+    TempDrives drives;
+    drives.write('c', ".windows-label", "OLDLABEL\n");
+    // The name a label was once written under before it was renamed into place.
+    ASSERT_EQ(mkfifo(drives.host('c', ".windows-label.new").c_str(), 0644), 0);
+    ChildOutcome outcome = RunInChildWithin(20, []() -> std::string {
+        auto rename = LabelBlock(3, "OLDLABEL", "NEWLABEL");
+        return DosFcbRename(rename.data()) == 0 ? "" : "the rename failed";
+    });
+    EXPECT_TRUE(outcome.ended && outcome.failure.empty()) << outcome.failure;
+    EXPECT_EQ(drives.read('c', ".windows-label"), "NEWLABEL\n");
 }
 
 TEST(FirstStart, MakesTheHomeWithItsThreeDrives) {
