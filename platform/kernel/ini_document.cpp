@@ -78,6 +78,7 @@ void IniDocument::parse() {
             setName(lead, equals);
             if (line.nameEnd > line.nameBegin) {
                 line.kind = Kind::Key;
+                line.afterEquals = line.begin + equals + 1;
                 std::string_view raw = content.substr(equals + 1);
                 std::string_view trimmed = Trim(raw);
                 line.valueBegin = line.begin + equals + 1 + size_t(trimmed.data() - raw.data());
@@ -190,8 +191,10 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
             if (std::string_view(text_.data() + line.valueBegin, line.valueEnd - line.valueBegin) ==
                 written)
                 return false;
-            // What follows the value on the line is only blanks: they go with the old value.
-            replace(line.valueBegin, line.end, written);
+            // What follows the value on the line is only blanks: they go with the old value. An
+            // empty value has no blanks before it, only blanks that are all it holds.
+            size_t from = line.valueBegin == line.valueEnd ? line.afterEquals : line.valueBegin;
+            replace(from, line.end, written);
             return true;
         }
         // After the section's last key (or other entry line); comments and blank lines that end

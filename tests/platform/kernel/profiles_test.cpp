@@ -202,6 +202,15 @@ TEST(WriteProfileString, ChangesOnlyItsOwnLine) {
          "[A]\r\nCaf\xE9=\xFC\r\n"},
         {"a value that reading would trim is quoted so that it reads back as given", "[A]\r\n", "A",
          "pad", "  two  ", "[A]\r\npad=\"  two  \"\r\n"},
+        {"a value of blanks only is replaced with its blanks",
+         "[Quorvel]\r\nAlt Dir=   \r\nMask=*.*\r\n", "Quorvel", "Alt Dir", "C:\\WINDOWS",
+         "[Quorvel]\r\nAlt Dir=C:\\WINDOWS\r\nMask=*.*\r\n"},
+        {"blanks and tabs only, with blanks before the \"=\", which stay", "[A]\r\n x =\t \t\r\n",
+         "A", "x", "1", "[A]\r\n x =1\r\n"},
+        {"blanks only on the last line, without a line end", "[A]\r\nx=  ", "A", "x", "1",
+         "[A]\r\nx=1"},
+        {"an empty value written over blanks only leaves them", "[A]\r\nx=  \r\n", "A", "x", "",
+         "[A]\r\nx=  \r\n"},
     };
     for (const Case& c : cases) {
         TempDrives drives;
