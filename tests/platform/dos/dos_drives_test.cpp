@@ -1,6 +1,7 @@
 // Drive facts and label services on real temporary drives, RAM disks and substitutes.
 #include "bounded_child.h"
 #include "dos_test_util.h"
+#include "kernel/user_notices.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,4 +250,75 @@ TEST(DosRenameFile, AcrossHostFilesystemsOfOneDriveIsRefusedSoCallersCopy) {
     drives.write('c', "file.txt", "x");
     EXPECT_EQ(DosRenameFile("C:\\FILE.TXT", "C:\\RAM\\FILE.TXT"), 5);
     EXPECT_EQ(drives.read('c', "file.txt"), "x");
+}
+
+TEST(DriveMap, ADevicesPathThatIsNoDirectoryGivesNoDrivesAndIsToldOfOnce) {
+    TempDrives drives;
+    std::string devices = drives.home() + "/dosdevices";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        std::string note;
+    } cases[] = {
+        {"a plain file",
+         [&] {
+             int fd = open(devices.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             return fd >= 0 && write(fd, "c: -> /\n", 8) == 8 && close(fd) == 0;
+         },
+         devices + " is not a directory of drive links, so there are no drives."},
+        {"an empty directory", [&] { return mkdir(devices.c_str(), 0755) == 0; },
+         devices + " holds no drive links (such as c: leading to a directory), so there are no "
+                   "drives."},
+        {"a link that leads nowhere",
+         [&] { return symlink((devices + ".gone").c_str(), devices.c_str()) == 0; },
+         devices + " cannot be read (No such file or directory), so there are no drives."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf '" + devices + "'").c_str()), 0);
+        ASSERT_TRUE(c.make());
+        PlatformReset();
+        DosDiskFree free;
+        EXPECT_EQ(DosGetDiskFree(3, &free), 0xFFFF);
+        char current[64];
+        EXPECT_NE(DosGetCurrentDirectory(3, current), 0);
+        DosResetState(); // set up again: the same word is not told twice
+        EXPECT_EQ(DosGetDiskFree(4, &free), 0xFFFF);
+        std::vector<std::string> notes = kernel::NotesForUser();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], c.note);
+        struct stat st;
+        EXPECT_EQ(lstat(devices.c_str(), &st), 0) << "the map was not left as it was";
+    }
+}
+
+TEST(DriveMap, BothCasesOfALetterMakeTheLowerCaseOneTheDrive) {
+    TempDrives drives;
+    std::string devices = drives.home() + "/dosdevices";
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        drives.write('c', "lower/" + std::string(1, letter) + "/lower.txt", "");
+        drives.write('c', "upper/" + std::string(1, char(letter - 'a' + 'A')) + "/upper.txt", "");
+    }
+    std::string c = drives.root('c');
+    ASSERT_EQ(system(("rm -f '" + devices + "'/*").c_str()), 0);
+    // Every letter twice, so that whatever order the directory lists them in, many an upper
+    // case link comes after its lower case twin and many before it.
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        std::string lower(1, letter), upper(1, char(letter - 'a' + 'A'));
+        ASSERT_EQ(symlink((c + "/upper/" + upper).c_str(), (devices + "/" + upper + ":").c_str()),
+                  0);
+        ASSERT_EQ(symlink((c + "/lower/" + lower).c_str(), (devices + "/" + lower + ":").c_str()),
+                  0);
+    }
+    PlatformReset();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        WORD attributes;
+        std::string drive(1, letter);
+        EXPECT_EQ(DosGetAttributes((drive + ":\\LOWER.TXT").c_str(), &attributes), 0) << drive;
+        EXPECT_EQ(DosGetAttributes((drive + ":\\UPPER.TXT").c_str(), &attributes), 2) << drive;
+    }
+    std::vector<std::string> notes = kernel::NotesForUser();
+    ASSERT_EQ(notes.size(), 26u);
+    EXPECT_EQ(notes[2],
+              "both c: and C: are in " + devices + ": drive C is c:, and C: is not used.");
 }
