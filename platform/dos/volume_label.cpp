@@ -22,6 +22,21 @@ std::string TrimRight(std::string text) {
 
 } // namespace
 
+std::string LabelFromFileText(std::string_view text) {
+    std::string line = TrimRight(std::string(text.substr(0, text.find('\n'))));
+    std::string oem;
+    if (!charset::Utf8ToOem(line, &oem)) {
+        oem.clear();
+        for (char c : line)
+            oem += (uint8_t(c) < 0x80) ? c : '_';
+    }
+    return TrimRight(oem.substr(0, MaxLabelLength));
+}
+
+std::string LabelFileText(const std::string& label) {
+    return charset::OemToUtf8(label) + "\n";
+}
+
 bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
     kernel::OwnFile file(JoinHost(root, LabelFileName));
     if (!file.ready())
@@ -31,15 +46,7 @@ bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
     ssize_t length = read(file.descriptor(), buffer, sizeof buffer);
     if (length < 0)
         return false;
-    std::string line(buffer, size_t(length));
-    line = TrimRight(line.substr(0, line.find('\n')));
-    std::string oem;
-    if (!charset::Utf8ToOem(line, &oem)) {
-        oem.clear();
-        for (char c : line)
-            oem += (uint8_t(c) < 0x80) ? c : '_';
-    }
-    oem = TrimRight(oem.substr(0, MaxLabelLength));
+    std::string oem = LabelFromFileText(std::string_view(buffer, size_t(length)));
     if (oem.empty())
         return false;
     *label = oem;
@@ -50,8 +57,7 @@ bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
 
 int WriteLabel(const std::string& root, const std::string& label) {
     // Written beside it and renamed over it, so that a failed write keeps the old label.
-    return kernel::ReplaceOwnFile(JoinHost(root, LabelFileName), charset::OemToUtf8(label) + "\n",
-                                  0644);
+    return kernel::ReplaceOwnFile(JoinHost(root, LabelFileName), LabelFileText(label), 0644);
 }
 
 int RemoveLabel(const std::string& root) {

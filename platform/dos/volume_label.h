@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -14,6 +15,11 @@ bool ReadLabel(const std::string& root, std::string* label, timespec* written = 
 // Writes (or replaces) the label; errno on failure, 0 on success.
 int WriteLabel(const std::string& root, const std::string& label);
 int RemoveLabel(const std::string& root);
+
+// The label that the start of a label file gives (OEM, the first line's first 11 characters,
+// blanks at the end trimmed); empty for none. And the file text of a label.
+std::string LabelFromFileText(std::string_view text);
+std::string LabelFileText(const std::string& label);
 
 // The label as the 8+3 name fields of a directory entry or control block hold it.
 std::string LabelFromFields(const char* name8, const char* ext3);
