@@ -51,8 +51,10 @@ for target in "$@"; do
     elif [ $planted -eq 1 ]; then
         echo "$name: failed as planted (exit status $status)"
     else
-        echo "$name: FAILED with exit status $status; the end of $log:"
-        tail -n 40 "$log"
+        echo "$name: FAILED with exit status $status (the whole log: $log)"
+        # The report from its first line, with the stack that matters; its summary; the input.
+        sed -n '/ERROR: \|ALARM: \|==ERROR/,$p' "$log" | head -n 30
+        grep -E '^SUMMARY: |Test unit written to' "$log"
         failed+=("$name")
     fi
 done
