@@ -140,7 +140,7 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
     if (!lock.ready()) {
         if (lock.state() == OwnFileState::NotRegular)
             NoteForUser(lockPath + " is not a regular file, so no setting could be saved in " +
-                        target + ".");
+                        hostPath + ".");
         return false;
     }
     while (::flock(lock.descriptor(), LOCK_EX) != 0) {
@@ -158,11 +158,11 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
         mode = current.facts().st_mode & 07777;
         if (OwnFileState state = current.read(MaxProfileFileSize, &content);
             state != OwnFileState::Ready) {
-            NoteUnusable(target, state);
+            NoteUnusable(hostPath, state);
             return false;
         }
     } else if (current.state() != OwnFileState::Missing) {
-        NoteUnusable(target, current.state());
+        NoteUnusable(hostPath, current.state());
         return false;
     }
 
@@ -171,7 +171,7 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
         return true;
     // A file past the bound would read as empty from then on: the write is refused instead.
     if (document.text().size() > MaxProfileFileSize) {
-        NoteForUser("a setting was not saved in " + target + ", which would have grown past " +
+        NoteForUser("a setting was not saved in " + hostPath + ", which would have grown past " +
                     std::to_string(MaxProfileFileSize >> 20) + " MiB.");
         return false;
     }
