@@ -78,6 +78,12 @@ class IniDocument {
     std::optional<size_t> findKey(const Span& span, std::string_view key) const;
     std::string_view lineEnding() const;
     void replace(size_t begin, size_t end, std::string_view text);
+    // A range of bytes to take out, [begin, end).
+    struct Cut {
+        size_t begin;
+        size_t end;
+    };
+    bool cut(std::vector<Cut> cuts);
 
     std::string text_;
     std::vector<Line> lines_;
