@@ -95,9 +95,10 @@ std::string_view IniDocument::name(const Line& line) const {
     return std::string_view(text_.data() + line.nameBegin, line.nameEnd - line.nameBegin);
 }
 
-std::optional<IniDocument::Span> IniDocument::findSection(std::string_view section) const {
+std::optional<IniDocument::Span> IniDocument::findSection(std::string_view section,
+                                                          size_t from) const {
     section = Trim(section);
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    for (size_t i = from; i < lines_.size(); ++i) {
         if (lines_[i].kind != Kind::Section || !AnsiNamesEqual(name(lines_[i]), section))
             continue;
         size_t last = i + 1;
@@ -258,29 +259,22 @@ bool IniDocument::removeKey(std::string_view section, std::string_view key) {
 }
 
 bool IniDocument::removeSection(std::string_view section) {
-    section = Trim(section);
     std::vector<Cut> cuts;
     std::vector<bool> gone(lines_.size(), false);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != Kind::Section || !AnsiNamesEqual(name(lines_[i]), section))
-            continue;
-        size_t last = i + 1;
-        while (last < lines_.size() && lines_[last].kind != Kind::Section)
-            ++last;
-        size_t begin = lines_[i].begin;
-        size_t end = last < lines_.size() ? lines_[last].begin : text_.size();
-        if (last == lines_.size()) {
+    for (auto span = findSection(section); span; span = findSection(section, span->last)) {
+        size_t begin = lines_[span->first].begin;
+        size_t end = span->last < lines_.size() ? lines_[span->last].begin : text_.size();
+        if (span->last == lines_.size()) {
             // The section ends the file: its blank-line separator before it goes too, and the
             // line that will be last keeps its line end.
-            size_t before = i;
+            size_t before = span->first;
             while (before > 0 && (lines_[before - 1].kind == Kind::Blank || gone[before - 1]))
                 --before;
             begin = before > 0 ? lines_[before - 1].next : 0;
         }
-        for (size_t j = i; j < last; ++j)
+        for (size_t j = span->first; j < span->last; ++j)
             gone[j] = true;
         cuts.push_back(Cut{begin, end});
-        i = last - 1;
     }
     return cut(cuts);
 }

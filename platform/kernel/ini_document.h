@@ -74,7 +74,8 @@ class IniDocument {
 
     void parse();
     std::string_view name(const Line& line) const;
-    std::optional<Span> findSection(std::string_view section) const;
+    // The first section of that name at or after line `from`.
+    std::optional<Span> findSection(std::string_view section, size_t from = 0) const;
     std::optional<size_t> findKey(const Span& span, std::string_view key) const;
     std::string_view lineEnding() const;
     void replace(size_t begin, size_t end, std::string_view text);
