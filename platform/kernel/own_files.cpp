@@ -105,8 +105,10 @@ OwnFileState ReadOwnFile(const std::string& path, size_t limit, std::string* con
 
 int ReplaceOwnFile(const std::string& path, const std::string& content, mode_t mode) {
     struct stat existing;
+    // Anything else under the name is not ours to replace: refused as access is, so that the
+    // disk system reports it as access denied.
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        return EEXIST;
+        return EACCES;
     size_t slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? "."
                             : slash == 0               ? "/"

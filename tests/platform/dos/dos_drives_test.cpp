@@ -171,8 +171,8 @@ TEST(LabelServices, APipeOrASocketInPlaceOfTheLabelFileIsNoLabelAndStays) {
             if (DosFcbRename(rename.data()) != 0xFF)
                 return "a label was renamed";
             WORD handle;
-            if (DosCreateFile("C:\\NEWLABEL", 0x08, &handle) == 0)
-                return "a label was made over it";
+            if (int16_t error = DosCreateFile("C:\\NEWLABEL", 0x08, &handle); error != 5)
+                return "making a label over it gave " + std::to_string(error);
             return {};
         });
         EXPECT_TRUE(outcome.ended && outcome.failure.empty())
