@@ -76,6 +76,9 @@ void RunTreeCommand(HWND mainWindow, WPARAM id); // tree_commands.cpp: copy and 
 // program/dialogs: the one dialog procedure, and launching.
 BOOL SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 uint8_t OpenByAssociation(const char* name, int16_t show);
+// The command line (256 bytes) of an association (at most 255 characters) for a document whose
+// name piece is `baseName`; false when it would pass 255 characters.
+uint8_t FillAssociation(char* commandLine, const char* association, const char* baseName);
 int16_t CountWords(const char* text);
 
 // file_info.cpp: File Information. The path (control 200) is filled before the file's name, the
