@@ -210,6 +210,17 @@ void StopFileTransfers() {
     TransfersStopped = true;
 }
 
+bool FileTransfersStopped() {
+    return TransfersStopped;
+}
+
+void NoteFileWritten(OpenFile* file) {
+    if (!file->written)
+        NoteEntryChanged(file->hostParent);
+    file->written = true;
+    file->writtenSinceTime = true;
+}
+
 size_t OpenFileCount() {
     size_t count = 0;
     for (const OpenFile& file : Files())
@@ -317,10 +328,7 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
         return DOSERR_WRITE_FAULT;
     if (!file->canWrite || file->fd < 0)
         return DOSERR_ACCESS_DENIED;
-    if (!file->written)
-        NoteEntryChanged(file->hostParent);
-    file->written = true;
-    file->writtenSinceTime = true;
+    NoteFileWritten(file);
     if (count == 0) {
         off_t at = lseek(file->fd, 0, SEEK_CUR);
         if (at < 0 || ftruncate(file->fd, at) != 0)

@@ -43,6 +43,10 @@ int16_t CloseOpenFile(OpenFile* file);
 // Gives the host file the date and time set through its handle, when writes moved it on.
 void SettleFileTime(OpenFile* file);
 
+// What a write does to its file before it moves any bytes: the entry is marked changed, and a
+// date and time set through the handle give way to the host's at the close.
+void NoteFileWritten(OpenFile* file);
+
 void ResetFileHandles();
 size_t OpenFileCount();
 
@@ -50,5 +54,6 @@ size_t OpenFileCount();
 // copy under way stops at once by its own failure path, which removes what it wrote. Open,
 // create, close and delete go on, for that path to do its work. Until the next reset.
 void StopFileTransfers();
+bool FileTransfersStopped();
 
 } // namespace dos

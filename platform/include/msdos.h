@@ -122,6 +122,15 @@ int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle);
 // names gets the copy's contents in its own place, so that every name shows them. Without
 // `keep`, or when naming fails, the copy goes and an old destination stays as it was.
 int16_t DosCloseCopyFile(WORD handle, BOOL keep);
+// Moves the next block of the open file `source`, at most DOS_COPY_BLOCK_MAX bytes, to the open
+// file `target`, each from its own position, which moves on by the block. Where the host can, it
+// moves the bytes itself; otherwise the block goes through `buffer` and is at most `bufferSize`
+// bytes. `*read` is the block's size taken from the source (0 at its end), `*written` what of it
+// reached the target: fewer than read is a full disk, as with 40h. An error is that of the read
+// (3Fh) or the write (40h) that failed, so the end of the session stops a copy here too.
+constexpr DWORD DOS_COPY_BLOCK_MAX = 1 << 20;
+int16_t DosCopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize, DWORD* read,
+                     DWORD* written);
 // Makes at `destination` a symbolic link with the same target text as the link `source`, which
 // leads to no regular file (a directory, nothing, itself), replacing a file of that name in one
 // step; the link carries the source link's time. 5 when `source` is no such link or the
