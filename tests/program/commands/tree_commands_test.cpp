@@ -370,7 +370,7 @@ TEST_F(TreeCommandsTest, ATreeThatGoesWhileItIsWalkedStopsTheWalkAndNothingElseI
         planted["F" + std::to_string(i) + ".TXT"] = "never walked";
     planted["SUB/S.TXT"] = "never walked";
     std::string tree = h_.drives().host('c', "WORK/TREE");
-    std::string copy = h_.drives().host('d', "BACK/tree");
+    std::string copy = h_.drives().host('d', "BACK/TREE");
     auto count = [](const std::string& dir) {
         return fs::exists(dir) ? std::distance(fs::directory_iterator(dir), {}) : 0;
     };
@@ -528,7 +528,7 @@ TEST_F(TreeCommandsTest, LinksOfEveryKindAreCopiedAndTheWalkGoesOn) {
     EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
     auto expected = host_tree::Entries(h_.drives().host('c', "WORK/TREE"));
     expected["TOFILE"] = "file:alpha";
-    EXPECT_EQ(host_tree::Entries(h_.drives().host('d', "BACK/tree")), expected);
+    EXPECT_EQ(host_tree::Entries(h_.drives().host('d', "BACK/TREE")), expected);
 }
 
 // A copied directory lets no one in whom its source kept out, from the moment it is made.
@@ -551,7 +551,7 @@ TEST_F(TreeCommandsTest, CopiedDirectoriesAndFilesKeepWhoMayReadThem) {
     EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
     for (const auto& c : cases) {
         struct stat st;
-        ASSERT_EQ(stat((h_.drives().host('d', "BACK/tree") + c.path).c_str(), &st), 0) << c.path;
+        ASSERT_EQ(stat((h_.drives().host('d', "BACK/TREE") + c.path).c_str(), &st), 0) << c.path;
         EXPECT_EQ(st.st_mode & 07777, c.copied) << c.path;
     }
 }
@@ -577,7 +577,7 @@ TEST_F(TreeCommandsTest, ATreeCopyKilledAtAnyMomentLeavesOnlyWholeCopies) {
     std::filesystem::create_directories(source + "/EMPTY");
     ASSERT_EQ(symlink("nowhere", (source + "/SUB/DANGLING").c_str()), 0);
     const auto original = host_tree::Entries(source);
-    const std::string destination = h_.drives().host('d', "BACK/tree");
+    const std::string destination = h_.drives().host('d', "BACK/TREE");
     constexpr int KillPoints = 24;
     int killed = 0;
     for (int point = 0; point < KillPoints; ++point) {
