@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "other_process.h"
 #include "child_process.h"
+#include "host_tools.h"
 #include "host_tree.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -173,6 +175,53 @@ TEST_F(TreeCommandsTest, CopiesAThreeLevelTreeWithEmptyDirectoriesAndMarkedFiles
         EXPECT_EQ(Attributes(copy) & 0x07, 0) << f.name << ": the copy is an ordinary file";
     }
     EXPECT_EQ(Attributes("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT") & 0x01, 0x01);
+}
+
+// Every entry below a DOS directory by its DOS path from there, as the program walks it.
+std::vector<std::string> DosTree(const std::string& dosDir, const std::string& below = "") {
+    std::vector<std::string> entries;
+    std::vector<std::pair<std::string, BYTE>> found;
+    DosFindRecord record;
+    DosFindRecord* previous = DosGetTransferArea();
+    DosSetTransferArea(&record);
+    for (int16_t error = DosFindFirst((dosDir + "\\*.*").c_str(), 0x37); error == 0;
+         error = DosFindNext())
+        if (std::string(record.name) != "." && std::string(record.name) != "..")
+            found.emplace_back(record.name, record.attr);
+    DosSetTransferArea(previous);
+    for (const auto& [name, attr] : found) {
+        entries.push_back(below + name);
+        if (attr & 0x10)
+            for (const std::string& inner : DosTree(dosDir + "\\" + name, below + name + "\\"))
+                entries.push_back(inner);
+    }
+    return entries;
+}
+
+// A source tree as people keep one: the copy holds the very same host names (a leading dot,
+// long and spaced names, mixed and lower case, several dots), contents and exact times, so that
+// the host's own diff finds nothing; and the program sees the same 8.3 names in both.
+TEST_F(TreeCommandsTest, ACopiedSourceTreeIsTheSameTreeOnTheHost) {
+    const std::string source = h_.drives().host('c', "WORK/project");
+    for (const char* file : {".git/HEAD", ".git/config", ".git/refs/heads/main",
+                             ".git/objects/3f/a2b1c0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f5a4b3", ".gitignore",
+                             "Makefile", "README.md", "src/util.h", "src/Util Helpers.cpp",
+                             "src/main.c", "docs/Quarterly Report 2024.xlsx", "dist/app.tar.gz"})
+        h_.drives().write('c', std::string("WORK/project/") + file, file);
+    std::filesystem::create_directories(source + "/build");
+    const timespec exact[2] = {{1700000001, 123456789}, {1700000001, 123456789}};
+    utimensat(AT_FDCWD, (source + "/src/util.h").c_str(), exact, 0);
+    Start('y', "[project]");
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Copied directory \"c:\\work\\project\" to \"d:\\back\\project\"");
+    const std::string copy = h_.drives().host('d', "BACK/project");
+    EXPECT_EQ(host_tools::DiffTrees(source, copy), "");
+    EXPECT_EQ(DosTree("D:\\BACK\\PROJECT"), DosTree("C:\\WORK\\PROJECT"));
+    struct stat st;
+    ASSERT_EQ(stat((copy + "/src/util.h").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, exact[1].tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, exact[1].tv_nsec);
 }
 
 TEST_F(TreeCommandsTest, DeletesAThreeLevelTreeWithHiddenAndSystemFilesAfterOk) {
