@@ -1,6 +1,7 @@
 // The table of open files behind DOS file handles.
 #pragma once
 
+#include "dos/dos_names.h"
 #include "wintypes.h"
 
 #include <cstddef>
@@ -27,6 +28,7 @@ struct OpenFile {
     timespec time{};
     std::string hostPath;
     std::string hostParent;
+    Fcb dosName{}; // the DOS name it was opened under; all zero for one made
     // A copy that no name points at yet: it goes with the handle unless it is kept.
     std::shared_ptr<CopyTarget> copy;
 };
