@@ -4,12 +4,9 @@
 #include "../support/host_tools.h"
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +16,6 @@
 #include "qorvutls.h"
 #include "support/temp_drives.h"
 #include "user.h"
-
-extern char** environ;
 
 namespace {
 
@@ -73,44 +68,43 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags) {
 }
 
 int main(int argc, char** argv) {
-    int64_t mebibytes = argc > 1 ? std::atoll(argv[1]) : 1024;
+    int64_t mebibytes = argc > 1 ? std::atoll(argv[1]) : 512;
     const int64_t size = mebibytes << 20;
-    const int rounds = 2;
     TempDrives drives;
     const std::string source = drives.host('c', "source.dat");
     const std::string copied = drives.host('c', "copy.dat");
-    std::printf("copying a %lld MiB file on %s\n", (long long)mebibytes, drives.root('c').c_str());
+    std::printf("copying a %lld MiB file on %s, %d rounds (median, spread)\n", (long long)mebibytes,
+                drives.root('c').c_str(), bench::Rounds);
     bench::WritePatternFile(source, size);
-    ReadThrough(source); // so that both copies start with the source cached
+    ReadThrough(source); // so that every copy starts with the source cached
 
-    double bestCp = 1e30;
-    double bestCopy = 1e30;
-    double bestLoop = 1e30;
+    bench::Series cp, copy, loop;
     long yields = 0;
-    for (int round = 0; round < rounds; round++) {
+    // The sides take turns, so that a change in the machine's load falls on all of them.
+    for (int round = 0; round < bench::Rounds; round++) {
         sync();
-        auto start = std::chrono::steady_clock::now();
-        if (bench::RunHostTool({"cp", source, copied}) != 0) {
+        bench::Timing timing;
+        if (bench::RunHostTool({"cp", source, copied}, &timing) != 0) {
             std::printf("cp failed\n");
             return 1;
         }
-        bestCp = std::min(bestCp, bench::Seconds(start));
+        cp.add(timing);
         std::filesystem::remove(copied);
 
         sync();
-        start = std::chrono::steady_clock::now();
+        bench::Stopwatch loopWatch;
         if (!HostLoopCopy(source, copied)) {
             std::printf("the read/write loop failed\n");
             return 1;
         }
-        bestLoop = std::min(bestLoop, bench::Seconds(start));
+        loop.add(loopWatch.stop());
         std::filesystem::remove(copied);
 
         sync();
         EmptyPeeks = 0;
-        start = std::chrono::steady_clock::now();
+        bench::Stopwatch copyWatch;
         int16_t result = COPYFILE("source.dat", "copy.dat");
-        bestCopy = std::min(bestCopy, bench::Seconds(start));
+        copy.add(copyWatch.stop());
         yields = EmptyPeeks;
         if (result != 0 || std::filesystem::file_size(copied) != uint64_t(size)) {
             std::printf("COPYFILE failed with %d\n", result);
@@ -121,14 +115,14 @@ int main(int argc, char** argv) {
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     const double mib = double(mebibytes);
-    std::printf("cp:       %8.3f s  %8.1f MiB/s\n", bestCp, mib / bestCp);
-    std::printf("COPYFILE: %8.3f s  %8.1f MiB/s\n", bestCopy, mib / bestCopy);
-    std::printf("read/write loop, 32000-byte blocks: %8.3f s  %8.1f MiB/s\n", bestLoop,
-                mib / bestLoop);
-    std::printf("throughput of COPYFILE against cp: %.2f (goal >= 0.90)\n", bestCp / bestCopy);
-    std::printf("throughput of COPYFILE against the bare loop: %.2f\n", bestLoop / bestCopy);
-    std::printf("peak memory of this process: %.1f MiB (goal < 16)\n", usage.ru_maxrss / 1024.0);
-    std::printf("FULLYIELD calls in one copy: %ld (32000-byte blocks: %lld reads and writes)\n",
-                yields, (long long)(2 * (size / 32000 + 1)));
+    cp.print("cp");
+    copy.print("COPYFILE");
+    loop.print("read/write loop, 32000 bytes");
+    std::printf("  MiB/s (medians): cp %.1f, COPYFILE %.1f, loop %.1f\n", mib / cp.wall(),
+                mib / copy.wall(), mib / loop.wall());
+    bench::PrintThroughputRatio("COPYFILE against cp", copy, cp, ">= 0.95");
+    bench::PrintThroughputRatio("COPYFILE against the bare loop", copy, loop, "none");
+    std::printf("  peak memory of this process: %.1f MiB (goal < 16)\n", usage.ru_maxrss / 1024.0);
+    std::printf("  FULLYIELD calls in one copy: %ld\n", yields);
     return 0;
 }

@@ -1,90 +1,66 @@
-// Listing one directory of 100,000 files through find first / find next, against ls -f of the
-// same directory. Measured, never asserted: prints both times and their ratio.
+// Listing one directory through find first / find next, against ls -f of the same directory
+// (which reads names only) and find -printf '%s %T@' (which reads each entry's facts, as a
+// listing must), in directories of 1,000, 10,000 and 100,000 files. Measured, never asserted.
+#include "../support/host_tools.h"
 #include "msdos.h"
 #include "platformhooks.h"
 #include "support/temp_drives.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
+#include <vector>
 
 namespace {
 
-constexpr int Rounds = 5;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double TimeLs(const std::string& directory) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string command = "ls";
-    std::string flag = "-f";
-    std::string where = directory;
-    char* argv[] = {command.data(), flag.data(), where.data(), nullptr};
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawnp(&child, "ls", &actions, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    double seconds = Seconds(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return seconds;
-}
-
 // One whole listing; the count of entries found.
-long ListAll(double* seconds) {
+long ListAll(bench::Series* series) {
     DosFindRecord record;
     DosSetTransferArea(&record);
-    auto start = std::chrono::steady_clock::now();
+    bench::Stopwatch watch;
     long found = 0;
     for (int16_t error = DosFindFirst("C:\\BIG\\*.*", 0x37); error == 0; error = DosFindNext())
         ++found;
-    *seconds = Seconds(start);
+    series->add(watch.stop());
     return found;
+}
+
+bool Measure(int files) {
+    TempDrives drives;
+    std::string directory = drives.host('c', "big");
+    drives.write('c', "big/first.txt", "x");
+    bench::MakeEmptyFiles(directory, "file", files - 1);
+    std::printf("a directory of %d files, %d rounds (median, spread)\n", files, bench::Rounds);
+    bench::Series ls, find, cold, warm;
+    long found = 0;
+    for (int round = 0; round < bench::Rounds; ++round) {
+        bench::Timing timing;
+        if (bench::RunHostTool({"ls", "-f", directory}, &timing, true) != 0)
+            return false;
+        ls.add(timing);
+        if (bench::RunHostTool({"find", directory, "-printf", "%s %T@\\n"}, &timing, true) != 0)
+            return false;
+        find.add(timing);
+        PlatformReset(); // nothing cached: the directory is read afresh
+        found = ListAll(&cold);
+        ListAll(&warm); // the same directory, unchanged: its view is shared
+    }
+    std::printf("  entries found: %ld\n", found);
+    ls.print("ls -f");
+    find.print("find -printf '%s %T@'");
+    cold.print("find first/next, fresh");
+    warm.print("find first/next, again");
+    bench::PrintTimeRatio("fresh against ls -f", cold, ls, "none of its own");
+    bench::PrintTimeRatio("fresh against find -printf", cold, find, "none of its own");
+    return found == files + 2; // with . and ..
 }
 
 } // namespace
 
+// Usage: find_listing_bench [files ...]; 1,000, 10,000 and 100,000 when none are given.
 int main(int argc, char** argv) {
-    int files = argc > 1 ? std::atoi(argv[1]) : 100000;
-    TempDrives drives;
-    std::string directory = drives.host('c', "big");
-    drives.write('c', "big/first.txt", "x");
-    for (int i = 1; i < files; ++i) {
-        std::string name = directory + "/file" + std::to_string(i) + ".txt";
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0)
-            close(fd);
-    }
-    std::printf("a directory of %d files on %s\n", files, directory.c_str());
-
-    double bestLs = 1e30, bestCold = 1e30, bestWarm = 1e30;
-    long found = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        double ls = TimeLs(directory);
-        if (ls >= 0 && ls < bestLs)
-            bestLs = ls;
-        PlatformReset(); // nothing cached: the directory is read afresh
-        double cold, warm;
-        found = ListAll(&cold);
-        ListAll(&warm); // the same directory, unchanged: its view is shared
-        bestCold = std::min(bestCold, cold);
-        bestWarm = std::min(bestWarm, warm);
-    }
-    std::printf("entries found:            %ld\n", found);
-    std::printf("ls -f:                    %.3f s\n", bestLs);
-    std::printf("find first/next, fresh:   %.3f s  (%.2fx ls -f)\n", bestCold, bestCold / bestLs);
-    std::printf("find first/next, again:   %.3f s  (%.2fx ls -f)\n", bestWarm, bestWarm / bestLs);
-    return 0;
+    return bench::MeasureEachSize(argc, argv, {1000, 10000, 100000},
+                                  [](long files) { return Measure(int(files)); });
 }

@@ -1,17 +1,13 @@
 // Copy Dir and Delete Dir through the real commands, in the program running on the memory screen
-// with the progress box up, against cp -r and rm -r of the same tree on the same disk. The tree
-// has 1,000 directories (100 of them with 9 subdirectories each) holding 10,000 small files;
-// a second has 20,000 files in one directory.
+// with the progress box up, against cp -r and rm -r of the same tree on the same disk, in trees
+// of 1,000, 10,000 and 100,000 small files (ten in every directory), so that growth shows.
 // Measured, never asserted.
 #include "../support/host_tools.h"
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,12 +19,9 @@
 #include "program_harness.h"
 #include "quorvel_ids.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A tree: `topDirs` directories below its root with `subDirs` subdirectories each, and
 // `filesPerDir` small files in every directory (the root too when it has no directories).
@@ -72,36 +65,19 @@ size_t CountFiles(const fs::path& root) {
     return n;
 }
 
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double UserSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
-}
-
 struct CommandRun {
-    double seconds = 0;
-    double cpu = 0;     // user and system time of the program
-    double cpuUser = 0; // of which in user space
+    bench::Timing timing;
     bool boxShown = false;
     std::string status;
 };
 
 // Selects [tree], starts the command by its Alt key, and until it has ended presses a key that
 // means nothing, so that the program runs on between looks; then `next`.
-void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_point& start,
+void Command(ProgramHarness& program, char key, CommandRun& run, bench::Stopwatch& watch,
              std::function<void()> next) {
     program.user().then([&, key, next] {
         SendDlgItemMessage(MainWindow, IDC_DIRLIST, LB_SELECTSTRING, WPARAM(-1), LPARAM("[tree]"));
-        start = Clock::now();
-        run.cpu = CpuSeconds(RUSAGE_SELF);
-        run.cpuUser = UserSeconds();
+        watch = bench::Stopwatch();
         program.user().alt(key);
         auto check = std::make_shared<std::function<void()>>();
         *check = [&, check, next] {
@@ -111,9 +87,7 @@ void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_poi
                 program.user().key(VK_SHIFT).then(*check);
                 return;
             }
-            run.seconds = bench::Seconds(start);
-            run.cpu = CpuSeconds(RUSAGE_SELF) - run.cpu;
-            run.cpuUser = UserSeconds() - run.cpuUser;
+            run.timing = watch.stop();
             run.status = ProgramHarness::text(IDC_STATUS);
             next();
         };
@@ -122,8 +96,7 @@ void Command(ProgramHarness& program, char key, CommandRun& run, Clock::time_poi
 }
 
 struct Round {
-    double cp = 0, rm = 0;
-    double cpCpu = 0, rmCpu = 0;
+    bench::Timing cp, rm;
     CommandRun copy, remove;
     size_t copiedFiles = 0, leftFiles = 0;
 };
@@ -142,24 +115,17 @@ Round OneRound(const Shape& shape) {
     const fs::path cpTarget = program.drives().host('c', "CP") + "/tree";
     MakeTree(source, shape);
     sync();
-    Clock::time_point start = Clock::now();
-    double children = CpuSeconds(RUSAGE_CHILDREN);
-    if (bench::RunHostTool({"cp", "-r", source.string(), cpTarget.string()}) != 0)
+    if (bench::RunHostTool({"cp", "-r", source.string(), cpTarget.string()}, &round.cp) != 0)
         return round;
-    round.cp = bench::Seconds(start);
-    round.cpCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
     sync();
-    start = Clock::now();
-    children = CpuSeconds(RUSAGE_CHILDREN);
-    if (bench::RunHostTool({"rm", "-r", cpTarget.string()}) != 0)
+    if (bench::RunHostTool({"rm", "-r", cpTarget.string()}, &round.rm) != 0)
         return round;
-    round.rm = bench::Seconds(start);
-    round.rmCpu = CpuSeconds(RUSAGE_CHILDREN) - children;
     sync();
-    Command(program, 'y', round.copy, start, [&] {
+    bench::Stopwatch watch;
+    Command(program, 'y', round.copy, watch, [&] {
         round.copiedFiles = CountFiles(program.drives().host('c', "DST") + "/tree");
         sync();
-        Command(program, 'e', round.remove, start, [&] {
+        Command(program, 'e', round.remove, watch, [&] {
             round.leftFiles = CountFiles(source);
             program.closeWithAltF4();
         });
@@ -171,46 +137,43 @@ Round OneRound(const Shape& shape) {
 // Measures one shape; false when a run failed.
 bool Measure(const Shape& shape, int rounds) {
     const size_t files = shape.Files();
-    std::printf("a tree of %zu files in %d directories below its root, %d rounds\n", files,
-                shape.Directories(), rounds);
-    double cp = 1e30, rm = 1e30, copy = 1e30, remove = 1e30;
+    std::printf("a tree of %zu files in %d directories below its root, %d rounds (median, "
+                "spread)\n",
+                files, shape.Directories(), rounds);
+    bench::Series cp, rm, copy, remove;
     Round last;
     for (int i = 0; i < rounds; i++) {
         last = OneRound(shape);
-        if (last.cp <= 0 || last.rm <= 0 || last.copiedFiles != files || last.leftFiles != 0 ||
-            last.copy.seconds <= 0 || last.remove.seconds <= 0) {
+        if (last.cp.wall <= 0 || last.rm.wall <= 0 || last.copiedFiles != files ||
+            last.leftFiles != 0 || last.copy.timing.wall <= 0 || last.remove.timing.wall <= 0) {
             std::printf("a run failed: %zu files copied, %zu left; status lines: %s / %s\n",
                         last.copiedFiles, last.leftFiles, last.copy.status.c_str(),
                         last.remove.status.c_str());
             return false;
         }
-        cp = std::min(cp, last.cp);
-        rm = std::min(rm, last.rm);
-        copy = std::min(copy, last.copy.seconds);
-        remove = std::min(remove, last.remove.seconds);
+        cp.add(last.cp);
+        rm.add(last.rm);
+        copy.add(last.copy.timing);
+        remove.add(last.remove.timing);
     }
-    std::printf("cp -r:      %8.3f s\n", cp);
-    std::printf("Copy Dir:   %8.3f s  (progress box shown: %s)\n", copy,
-                last.copy.boxShown ? "yes" : "no");
-    std::printf("rm -r:      %8.3f s\n", rm);
-    std::printf("Delete Dir: %8.3f s  (progress box shown: %s)\n", remove,
-                last.remove.boxShown ? "yes" : "no");
-    std::printf("processor time of the last round (user + system, user): cp -r %.3f s, "
-                "Copy Dir %.3f s (%.3f s), rm -r %.3f s, Delete Dir %.3f s (%.3f s)\n",
-                last.cpCpu, last.copy.cpu, last.copy.cpuUser, last.rmCpu, last.remove.cpu,
-                last.remove.cpuUser);
-    std::printf("Copy Dir against cp -r: %.2fx (goal <= 1.30)\n", copy / cp);
-    std::printf("Delete Dir against rm -r: %.2fx (goal <= 1.30)\n", remove / rm);
+    cp.print("cp -r");
+    copy.print(last.copy.boxShown ? "Copy Dir (progress box up)" : "Copy Dir (no progress box)");
+    rm.print("rm -r");
+    remove.print(last.remove.boxShown ? "Delete Dir (progress box up)"
+                                      : "Delete Dir (no progress box)");
+    bench::PrintTimeRatio("Copy Dir against cp -r", copy, cp, "<= 1.20");
+    bench::PrintTimeRatio("Delete Dir against rm -r", remove, rm, "<= 1.20");
     return true;
 }
 
 } // namespace
 
-int main() {
-    // The tree of the goal, then one large directory, where a cost per entry that grows with
-    // the directory shows.
-    if (!Measure(Shape{100, 9, 10}, 3))
-        return 1;
-    std::printf("\n");
-    return Measure(Shape{0, 0, 20000}, 1) ? 0 : 1;
+// Usage: trees_bench [files ...], each 1,000 or more: trees of that many files, ten in every
+// directory, a tenth of the directories at the top with nine below each; 0 stands for one
+// directory of 20,000 files, where a cost per entry that grows with the directory shows.
+int main(int argc, char** argv) {
+    return bench::MeasureEachSize(argc, argv, {1000, 10000, 100000}, [](long files) {
+        Shape shape = files == 0 ? Shape{0, 0, 20000} : Shape{int(files / 100), 9, 10};
+        return Measure(shape, bench::Rounds);
+    });
 }

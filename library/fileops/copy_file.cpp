@@ -1,5 +1,6 @@
-// COPYFILE: one file copied block by block through a buffer in low memory, with its date and
-// time, yielding after every read and every write.
+// COPYFILE: one file copied block by block, with its date and time, yielding after every block.
+// The disk layer moves a block of up to 1 MiB inside the host where it can; the buffer in low
+// memory carries the blocks where it cannot.
 //
 // The copy is written into a new file that no name points at yet, made beside the destination
 // by the disk layer; it takes the destination's name (over an old file, in one step) only when
@@ -21,7 +22,6 @@ constexpr int16_t NO_BUFFER = DOSERR_NOT_ENOUGH_MEMORY;
 constexpr int16_t COPY_ACCESS_DENIED = 65; // a file could not be opened, created, read, written
                                            // or closed
 constexpr int16_t SIZE_MISMATCH = DOSERR_WRITE_FAULT;
-constexpr UINT TRANSFER_ERROR = 0xFFFF; // what _lread and _lwrite give on failure
 constexpr BYTE FROM_END = 2;
 
 // What stands at the destination before the copy.
@@ -45,22 +45,22 @@ Destination ExamineDestination(const char* destination) {
 // How the copy loop ended.
 enum class Transfer { Whole, Failed, DiskFull };
 
-// 5. Reads until a read gives 0 bytes; failed when a read or a write returned -1, a full disk
-// when a write wrote fewer bytes than were read.
+// 5. Moves the source block by block until a block is empty; failed when a read or a write
+// failed, a full disk when fewer bytes reached the copy than were read. The disk layer moves
+// each block inside the host where it can, else through the buffer; a block is one read and its
+// write, and the yield follows it.
 Transfer CopyBlocks(HFILE sourceFile, HFILE copyFile, char* buffer, UINT bufferSize) {
     for (;;) {
-        UINT read = _lread(sourceFile, buffer, bufferSize);
+        DWORD read = 0;
+        DWORD written = 0;
+        int16_t error =
+            DosCopyBlock(WORD(sourceFile), WORD(copyFile), buffer, WORD(bufferSize), &read, &written);
         FULLYIELD();
-        if (read == TRANSFER_ERROR) {
+        if (error != 0) {
             return Transfer::Failed;
         }
         if (read == 0) {
             return Transfer::Whole;
-        }
-        UINT written = _lwrite(copyFile, buffer, read);
-        FULLYIELD();
-        if (written == TRANSFER_ERROR) {
-            return Transfer::Failed;
         }
         if (written < read) {
             return Transfer::DiskFull;

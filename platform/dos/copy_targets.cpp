@@ -277,11 +277,18 @@ int KeepCopy(OpenFile* file) {
     int error = 0;
     switch (target.way) {
     case CopyTarget::Way::New:
-        error = target.workName.empty()
-                    ? LinkUnnamed(file->fd, target.dirFd, target.name)
-                    : RenameNoReplace(target.dirFd, target.workName, target.dirFd, target.name);
+        // The names are chosen now, against the directory as it stands when the copy is whole.
+        error = MakeUnderFirstName(
+            HostNamesFor(target.entry, target.source ? &*target.source : nullptr),
+            [&](const std::string& name) {
+                return target.workName.empty()
+                           ? LinkUnnamed(file->fd, target.dirFd, name)
+                           : RenameNoReplace(target.dirFd, target.workName, target.dirFd, name);
+            },
+            &target.name);
         if (!error) {
             target.named = true;
+            target.viewName = target.name;
             NoteEntryAdded(target.viewDir, target.viewName, DT_REG);
         }
         return error;
@@ -317,6 +324,13 @@ int KeepCopy(OpenFile* file) {
     return error;
 }
 
+timespec CopyTimeFor(const CopyTarget& target, WORD time, WORD date) {
+    DWORD stamp = DWORD(date) << 16 | time;
+    if (target.sourceTime && PackDosDateTime(*target.sourceTime) == stamp)
+        return *target.sourceTime;
+    return UnpackDosDateTime(time, date);
+}
+
 } // namespace dos
 
 using namespace dos;
@@ -343,6 +357,12 @@ int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
     auto target = std::make_shared<CopyTarget>();
     target->viewDir = where.hostParent;
     target->viewName = where.hostNames.back();
+    target->entry = NewEntryAt(where);
+    if (from->dosName != Fcb{}) {
+        size_t slash = from->hostPath.rfind('/');
+        target->source = EntrySource{from->hostPath.substr(slash + 1), from->dosName};
+    }
+    target->sourceTime = from->timeSet ? from->time : sourceStat.st_mtim;
     std::string file = where.hostPath;
     struct stat old {};
     if (where.exists) {

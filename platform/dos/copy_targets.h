@@ -5,6 +5,11 @@
 // copy into that directory removes.
 #pragma once
 
+#include "dos/new_entry_names.h"
+#include "wintypes.h"
+
+#include <ctime>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -24,6 +29,11 @@ struct CopyTarget {
     std::string name;     // the destination's host name in it
     std::string viewDir;  // the directory whose listing shows the destination (a link's own)
     std::string viewName; // the destination's name there
+    // A new file: where it goes, and what it copies, for the host name it takes when named.
+    NewEntry entry;
+    std::optional<EntrySource> source;
+    // The source's own time, which a copy given the source's date and time keeps exactly.
+    std::optional<timespec> sourceTime;
     std::string workName; // the copy's hidden name while it has one
     mode_t setIdBits = 0; // the old file's set-id bits, given back when the writing is done
     bool named = false;   // it has the destination's name: nothing to remove
@@ -45,5 +55,8 @@ void ForgetSweptDirectories();
 
 // Gives a whole copy the destination's name (or its contents, for Overwrite). errno or 0.
 int KeepCopy(OpenFile* file);
+// The time a copy given this packed date and time takes: exactly its source's when the stamp is
+// the source's own, else the stamp's.
+timespec CopyTimeFor(const CopyTarget& target, WORD time, WORD date);
 
 } // namespace dos

@@ -5,6 +5,7 @@
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
 #include "dos/entry_info.h"
+#include "dos/new_entry_names.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,8 +42,9 @@ std::string BelowRoot(const ResolvedPath& path) {
 }
 
 // 39h with the permission bits given (less the umask); the new directory's host path into
-// `made`.
-int16_t MakeDirectory(const char* path, mode_t mode, std::string* made) {
+// `made`. A copy of a directory (`source`) made under its DOS name takes its host name.
+int16_t MakeDirectory(const char* path, mode_t mode, const EntrySource* source,
+                      std::string* made) {
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;
@@ -50,13 +52,19 @@ int16_t MakeDirectory(const char* path, mode_t mode, std::string* made) {
         return DOSERR_ACCESS_DENIED;
     if (BelowRoot(where).size() > MaxCurrentDirLength)
         return DOSERR_PATH_NOT_FOUND;
-    if (mkdir(where.hostPath.c_str(), mode) != 0) {
-        int error = errno;
+    std::string name;
+    int error = MakeUnderFirstName(
+        HostNamesFor(NewEntryAt(where), source),
+        [&](const std::string& candidate) {
+            return mkdir(JoinHost(where.hostParent, candidate).c_str(), mode) == 0 ? 0 : errno;
+        },
+        &name);
+    if (error) {
         InvalidateDirView(where.hostParent);
         return error == EEXIST ? DOSERR_ACCESS_DENIED : ErrorFromErrno(error, true);
     }
-    NoteEntryAdded(where.hostParent, where.hostNames.back(), DT_DIR);
-    *made = where.hostPath;
+    NoteEntryAdded(where.hostParent, name, DT_DIR);
+    *made = JoinHost(where.hostParent, name);
     return 0;
 }
 
@@ -149,12 +157,13 @@ int16_t DosReturnToDirectory(const DosSavedDirectory* saved) {
 // missing or the new directory could not be made current (too deep).
 int16_t DosMakeDirectory(const char* path) {
     std::string made;
-    return MakeDirectory(path, 0777, &made);
+    return MakeDirectory(path, 0777, nullptr, &made);
 }
 
 // 39h for a copy of a directory: its bits less the umask, the owner's read, write and search
-// bits added so that the copy can be filled. The errors of 39h; those of the source's path when
-// it is not a directory that can be reached.
+// bits added so that the copy can be filled; made under the source's DOS name, it takes the
+// source's host name where that shows under the same name. The errors of 39h; those of the
+// source's path when it is not a directory that can be reached.
 int16_t DosMakeCopyDirectory(const char* path, const char* source) {
     ResolvedPath from;
     if (int16_t error = ResolveDosPath(source, false, &from))
@@ -162,8 +171,9 @@ int16_t DosMakeCopyDirectory(const char* path, const char* source) {
     struct stat st;
     if (!from.exists || stat(from.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return DOSERR_PATH_NOT_FOUND;
+    EntrySource copied = SourceAt(from);
     std::string made;
-    if (int16_t error = MakeDirectory(path, (st.st_mode & 0777) | S_IRWXU, &made))
+    if (int16_t error = MakeDirectory(path, (st.st_mode & 0777) | S_IRWXU, &copied, &made))
         return error;
     // A umask that takes the owner's own bits away would leave a copy that cannot be filled.
     if (stat(made.c_str(), &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)

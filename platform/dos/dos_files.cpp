@@ -9,6 +9,7 @@
 #include "dos/entry_info.h"
 #include "dos/faults.h"
 #include "dos/host_rename.h"
+#include "dos/new_entry_names.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -118,7 +119,9 @@ int16_t DosDeleteFile(const char* path) {
 
 // 56h: renames a file, also into another directory of the same drive, or a directory in place.
 // Never replaces (5); 17 for another drive. Where the host cannot move it (another host
-// filesystem under one drive) the answer is 5, as DOS gives, so that callers copy instead.
+// filesystem under one drive) the answer is 5, as DOS gives, so that callers copy instead. A
+// file moved under the DOS name it shows under keeps its host name where that shows under the
+// same name in its new directory; a new name is made as given.
 int16_t DosRenameFile(const char* oldPath, const char* newPath) {
     ResolvedPath from;
     EntryInfo info;
@@ -137,20 +140,29 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath) {
         if (HoldsACurrentDirectory(from.hostPath))
             return DOSERR_CURRENT_DIRECTORY;
     }
-    int error = RenameNoReplace(AT_FDCWD, from.hostPath, AT_FDCWD, to.hostPath);
+    EntrySource moved = SourceAt(from);
+    std::string name;
+    int error = MakeUnderFirstName(
+        HostNamesFor(NewEntryAt(to), &moved),
+        [&](const std::string& candidate) {
+            return RenameNoReplace(AT_FDCWD, from.hostPath, AT_FDCWD,
+                                   JoinHost(to.hostParent, candidate));
+        },
+        &name);
     if (error) {
         InvalidateDirView(from.hostParent);
         InvalidateDirView(to.hostParent);
         return error == EEXIST || error == EXDEV ? DOSERR_ACCESS_DENIED
                                                  : ErrorFromErrno(error, true);
     }
+    std::string made = JoinHost(to.hostParent, name);
     struct stat st;
-    uint8_t type = lstat(to.hostPath.c_str(), &st) != 0 ? DT_UNKNOWN
+    uint8_t type = lstat(made.c_str(), &st) != 0 ? DT_UNKNOWN
                    : S_ISDIR(st.st_mode)                ? DT_DIR
                    : S_ISLNK(st.st_mode)                ? DT_LNK
                                                         : DT_REG;
     NoteEntryRemoved(from.hostParent, from.hostNames.back());
-    NoteEntryAdded(to.hostParent, to.hostNames.back(), type);
+    NoteEntryAdded(to.hostParent, name, type);
     if (type == DT_DIR) {
         InvalidateDirView(from.hostPath);
         ForgetFactsFrom(from.hostPath);
@@ -179,8 +191,9 @@ int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity) {
 }
 
 // Copies a link that leads to no regular file (a directory, nothing, itself) as the same link:
-// the same target text, the source link's time. A file of the destination's name is replaced in
-// one rename; a directory or a read-only file is not (5).
+// the same target text, the source link's time, and under the source's DOS name its host name
+// (as a copied file takes it). A file of the destination's name is replaced in one rename; a
+// directory or a read-only file is not (5).
 int16_t DosCopyLink(const char* source, const char* destination) {
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
@@ -217,12 +230,19 @@ int16_t DosCopyLink(const char* source, const char* destination) {
     int dirFd = open(to.hostParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return ErrorFromErrno(errno, true);
-    const std::string& name = to.hostNames.back();
+    std::string name = to.hostNames.back();
     int error = 0;
     if (!to.exists) {
         // A link is made whole in one step, and never over another name.
-        if (symlinkat(text.c_str(), dirFd, name.c_str()) != 0)
-            error = errno == EEXIST ? EACCES : errno;
+        EntrySource copied = SourceAt(from);
+        error = MakeUnderFirstName(
+            HostNamesFor(NewEntryAt(to), &copied),
+            [&](const std::string& candidate) {
+                return symlinkat(text.c_str(), dirFd, candidate.c_str()) == 0 ? 0 : errno;
+            },
+            &name);
+        if (error == EEXIST)
+            error = EACCES;
     } else {
         SweepWorkFilesOnce(dirFd);
         std::string work = NewWorkName();

@@ -4,23 +4,19 @@
 #include "dos/dos_names.h"
 #include "dos/dos_paths.h"
 #include "dos/host_paths.h"
+#include "fuzz_drives.h"
+#include "fuzz_support.h"
 #include "msdos.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 void Touch(const std::string& path) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
@@ -31,30 +27,15 @@ void Touch(const std::string& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char base[] = "/tmp/quorvel-fuzz-XXXXXX";
-    if (!mkdtemp(base))
-        std::abort();
-    std::string root(base);
-    for (const char* dir : {"/home", "/home/dosdevices", "/c", "/c/dir", "/c/dir/Sub", "/d"})
-        mkdir((root + dir).c_str(), 0755);
-    symlink((root + "/c").c_str(), (root + "/home/dosdevices/c:").c_str());
-    symlink((root + "/d").c_str(), (root + "/home/dosdevices/d:").c_str());
+    std::string root = MakeFuzzDrives({"/c/dir", "/c/dir/Sub"});
     symlink((root + "/gone").c_str(), (root + "/home/dosdevices/n:").c_str());
     for (const char* file : {"/c/readme.txt", "/c/README.TXT", "/c/Long File Name.html",
                              "/c/dir/a.b", "/c/dir/Sub/f.txt", "/c/caf\xc3\xa9.txt", "/d/x"})
         Touch(root + file);
     symlink((root + "/c/dir").c_str(), (root + "/c/dirlink").c_str());
-    setenv("QUORVEL_HOME", (root + "/home").c_str(), 1);
     // Relative paths go through a current directory below the root.
     if (DosChangeDirectory("C:\\DIR") != 0)
         std::abort();
-    static std::string made = root;
-    std::atexit([] {
-        nftw(
-            made.c_str(),
-            [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
-            FTW_DEPTH | FTW_PHYS);
-    });
     return 0;
 }
 

@@ -3,10 +3,12 @@
 
 #include "dos/dir_view.h"
 #include "dos/dir_watch.h"
+#include "kernel/user_notices.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <pwd.h>
@@ -100,6 +102,52 @@ bool WatchRootAndAncestors(const std::string& root) {
     }
 }
 
+// The drives are the links "x:" of the devices directory. When both "c:" and "C:" are there,
+// the lower case one is drive C, whatever order the directory lists them in: it is the form the
+// first start makes.
+void MapDrives(const std::string& devices, State* state) {
+    DIR* dir = opendir(devices.c_str());
+    if (!dir) {
+        int error = errno;
+        kernel::NoteForUser(error == ENOTDIR
+                                ? devices + " is not a directory of drive links, so there are no "
+                                            "drives."
+                                : devices + " cannot be read (" + std::strerror(error) +
+                                      "), so there are no drives.");
+        return;
+    }
+    std::array<bool, DriveCount> upper{}, lower{};
+    while (dirent* d = readdir(dir)) {
+        const char* name = d->d_name;
+        char letter = name[0];
+        if (name[1] != ':' || name[2] != 0)
+            continue;
+        if (letter >= 'a' && letter <= 'z')
+            lower[size_t(letter - 'a')] = true;
+        else if (letter >= 'A' && letter <= 'Z')
+            upper[size_t(letter - 'A')] = true;
+    }
+    closedir(dir);
+    bool any = false;
+    for (int i = 0; i < DriveCount; ++i) {
+        if (!lower[size_t(i)] && !upper[size_t(i)])
+            continue;
+        any = true;
+        std::string name = std::string(1, char((lower[size_t(i)] ? 'a' : 'A') + i)) + ":";
+        if (lower[size_t(i)] && upper[size_t(i)])
+            kernel::NoteForUser("both " + name + " and " + char('A' + i) + ": are in " + devices +
+                                ": drive " + char('A' + i) + " is " + name + ", and " +
+                                char('A' + i) + ": is not used.");
+        Drive& drive = state->drives[size_t(i)];
+        drive.mapped = true;
+        drive.link = devices + "/" + name;
+        drive.root = CanonicalDirectory(drive.link);
+    }
+    if (!any)
+        kernel::NoteForUser(devices + " holds no drive links (such as c: leading to a directory), "
+                                      "so there are no drives.");
+}
+
 std::unique_ptr<State> SetUp() {
     auto state = std::make_unique<State>();
     state->home = QuorvelHome();
@@ -108,21 +156,7 @@ std::unique_ptr<State> SetUp() {
     if (lstat(devices.c_str(), &st) != 0)
         CreateDefaultDevices(state->home, devices);
 
-    if (DIR* dir = opendir(devices.c_str())) {
-        while (dirent* d = readdir(dir)) {
-            const char* name = d->d_name;
-            char letter = name[0];
-            if (letter >= 'A' && letter <= 'Z')
-                letter = char(letter - 'A' + 'a');
-            if (letter < 'a' || letter > 'z' || name[1] != ':' || name[2] != 0)
-                continue;
-            Drive& drive = state->drives[letter - 'a'];
-            drive.mapped = true;
-            drive.link = devices + "/" + name;
-            drive.root = CanonicalDirectory(drive.link);
-        }
-        closedir(dir);
-    }
+    MapDrives(devices, state.get());
 
     // The start drive is the one whose root holds the working directory most closely.
     state->defaultDrive = state->drives[2].mapped ? 2 : -1;

@@ -59,10 +59,15 @@ bool ParseDosAttrib(const char* value, size_t length, BYTE* bits) {
     return false;
 }
 
-int WriteDosAttrib(const std::string& hostPath, BYTE attributes) {
+std::string DosAttribText(BYTE attributes) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%x", unsigned(attributes));
-    if (setxattr(hostPath.c_str(), DosAttribName, text, std::strlen(text), 0) == 0)
+    return text;
+}
+
+int WriteDosAttrib(const std::string& hostPath, BYTE attributes) {
+    std::string text = DosAttribText(attributes);
+    if (setxattr(hostPath.c_str(), DosAttribName, text.data(), text.size(), 0) == 0)
         return 0;
     int error = errno;
     // The owner may change a read-only file's attributes, as under DOS; the host wants the
@@ -70,7 +75,7 @@ int WriteDosAttrib(const std::string& hostPath, BYTE attributes) {
     struct stat st;
     if (error == EACCES && stat(hostPath.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR) &&
         chmod(hostPath.c_str(), st.st_mode | S_IWUSR) == 0) {
-        int result = setxattr(hostPath.c_str(), DosAttribName, text, std::strlen(text), 0);
+        int result = setxattr(hostPath.c_str(), DosAttribName, text.data(), text.size(), 0);
         error = result == 0 ? 0 : errno;
         chmod(hostPath.c_str(), st.st_mode & 07777);
     }

@@ -42,6 +42,8 @@ bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& n
 
 // The bits hidden, system and archive from the text (or binary record) of user.DOSATTRIB.
 bool ParseDosAttrib(const char* value, size_t length, BYTE* bits);
+// The text form of the record, as it is written ("0x22").
+std::string DosAttribText(BYTE attributes);
 // Writes user.DOSATTRIB for a regular file or directory; errno on failure, 0 on success.
 int WriteDosAttrib(const std::string& hostPath, BYTE attributes);
 

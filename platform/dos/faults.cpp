@@ -30,6 +30,10 @@ bool TakeFault(DosFault operation, int16_t* error) {
     return true;
 }
 
+bool FaultPending(DosFault operation) {
+    return Faults()[size_t(operation)].count > 0;
+}
+
 void ClearFaults() {
     Faults().fill(Pending());
 }

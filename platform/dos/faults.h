@@ -10,6 +10,8 @@ namespace dos {
 // True when the operation must fail now; *error is the error to give (0 for a write: a short
 // write, as on a full disk).
 bool TakeFault(DosFault operation, int16_t* error);
+// True when an operation of the kind will fail; nothing is taken.
+bool FaultPending(DosFault operation);
 void ClearFaults();
 
 } // namespace dos

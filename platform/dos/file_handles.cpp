@@ -210,6 +210,17 @@ void StopFileTransfers() {
     TransfersStopped = true;
 }
 
+bool FileTransfersStopped() {
+    return TransfersStopped;
+}
+
+void NoteFileWritten(OpenFile* file) {
+    if (!file->written)
+        NoteEntryChanged(file->hostParent);
+    file->written = true;
+    file->writtenSinceTime = true;
+}
+
 size_t OpenFileCount() {
     size_t count = 0;
     for (const OpenFile& file : Files())
@@ -259,6 +270,7 @@ int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle) {
     file.canWrite = access != 0;
     file.hostPath = where.hostPath;
     file.hostParent = where.hostParent;
+    file.dosName = where.lastFcb;
     *handle = Register(slot, file);
     return 0;
 }
@@ -317,10 +329,7 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
         return DOSERR_WRITE_FAULT;
     if (!file->canWrite || file->fd < 0)
         return DOSERR_ACCESS_DENIED;
-    if (!file->written)
-        NoteEntryChanged(file->hostParent);
-    file->written = true;
-    file->writtenSinceTime = true;
+    NoteFileWritten(file);
     if (count == 0) {
         off_t at = lseek(file->fd, 0, SEEK_CUR);
         if (at < 0 || ftruncate(file->fd, at) != 0)
@@ -396,14 +405,15 @@ int16_t DosGetFileDateTime(WORD handle, WORD* time, WORD* date) {
 }
 
 // 5701h: sets the date and time of an open file, now and again when it is closed (later writes
-// would move the host's time on).
+// would move the host's time on). A copy given its source's date and time takes the source's
+// exact time, which the two-second stamp only approximates.
 int16_t DosSetFileDateTime(WORD handle, WORD time, WORD date) {
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;
     if (file->fd < 0)
         return 0;
-    file->time = UnpackDosDateTime(time, date);
+    file->time = file->copy ? CopyTimeFor(*file->copy, time, date) : UnpackDosDateTime(time, date);
     file->timeSet = true;
     file->writtenSinceTime = false;
     NoteEntryChanged(file->hostParent);

@@ -1,6 +1,7 @@
 // The table of open files behind DOS file handles.
 #pragma once
 
+#include "dos/dos_names.h"
 #include "wintypes.h"
 
 #include <cstddef>
@@ -27,6 +28,7 @@ struct OpenFile {
     timespec time{};
     std::string hostPath;
     std::string hostParent;
+    Fcb dosName{}; // the DOS name it was opened under; all zero for one made
     // A copy that no name points at yet: it goes with the handle unless it is kept.
     std::shared_ptr<CopyTarget> copy;
 };
@@ -43,6 +45,10 @@ int16_t CloseOpenFile(OpenFile* file);
 // Gives the host file the date and time set through its handle, when writes moved it on.
 void SettleFileTime(OpenFile* file);
 
+// What a write does to its file before it moves any bytes: the entry is marked changed, and a
+// date and time set through the handle give way to the host's at the close.
+void NoteFileWritten(OpenFile* file);
+
 void ResetFileHandles();
 size_t OpenFileCount();
 
@@ -50,5 +56,6 @@ size_t OpenFileCount();
 // copy under way stops at once by its own failure path, which removes what it wrote. Open,
 // create, close and delete go on, for that path to do its work. Until the next reset.
 void StopFileTransfers();
+bool FileTransfersStopped();
 
 } // namespace dos

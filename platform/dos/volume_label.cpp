@@ -4,11 +4,9 @@
 #include "charset/charset.h"
 #include "dos/dir_view.h"
 #include "dos/dos_state.h"
+#include "kernel/own_files.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dos {
@@ -24,53 +22,42 @@ std::string TrimRight(std::string text) {
 
 } // namespace
 
-bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
-    std::string path = JoinHost(root, LabelFileName);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    char buffer[256];
-    ssize_t length = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        length = read(fd, buffer, sizeof buffer);
-    close(fd);
-    if (length < 0)
-        return false;
-    std::string line(buffer, size_t(length));
-    line = TrimRight(line.substr(0, line.find('\n')));
+std::string LabelFromFileText(std::string_view text) {
+    std::string line = TrimRight(std::string(text.substr(0, text.find('\n'))));
     std::string oem;
     if (!charset::Utf8ToOem(line, &oem)) {
         oem.clear();
         for (char c : line)
             oem += (uint8_t(c) < 0x80) ? c : '_';
     }
-    oem = TrimRight(oem.substr(0, MaxLabelLength));
+    return TrimRight(oem.substr(0, MaxLabelLength));
+}
+
+std::string LabelFileText(const std::string& label) {
+    return charset::OemToUtf8(label) + "\n";
+}
+
+bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
+    kernel::OwnFile file(JoinHost(root, LabelFileName));
+    if (!file.ready())
+        return false;
+    // A label is one short line: the start of the file is all there is to read.
+    char buffer[256];
+    ssize_t length = read(file.descriptor(), buffer, sizeof buffer);
+    if (length < 0)
+        return false;
+    std::string oem = LabelFromFileText(std::string_view(buffer, size_t(length)));
     if (oem.empty())
         return false;
     *label = oem;
     if (written)
-        *written = st.st_mtim;
+        *written = file.facts().st_mtim;
     return true;
 }
 
 int WriteLabel(const std::string& root, const std::string& label) {
-    std::string path = JoinHost(root, LabelFileName);
-    std::string text = charset::OemToUtf8(label) + "\n";
-    // Write beside it and rename over it, so that a failed write keeps the old label.
-    std::string temporary = path + ".new";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return errno;
-    ssize_t done = write(fd, text.data(), text.size());
-    int error = done == ssize_t(text.size()) ? 0 : (done < 0 ? errno : ENOSPC);
-    if (close(fd) != 0 && !error)
-        error = errno;
-    if (!error && rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error)
-        unlink(temporary.c_str());
-    return error;
+    // Written beside it and renamed over it, so that a failed write keeps the old label.
+    return kernel::ReplaceOwnFile(JoinHost(root, LabelFileName), LabelFileText(label), 0644);
 }
 
 int RemoveLabel(const std::string& root) {

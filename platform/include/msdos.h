@@ -66,6 +66,9 @@ int16_t DosMakeDirectory(const char* path);
 int16_t DosRemoveDirectory(const char* path);
 // Our own 39h for a copy of the directory `source`: the new directory takes its permission
 // bits less the umask, with the owner's read, write and search bits, from the moment it is made.
+// Made under the DOS name the source shows under, it takes the source's host name (long, in its
+// case, with its leading dot) wherever that shows under the same DOS name beside its new
+// neighbours and the filesystem takes it; else the name as given.
 int16_t DosMakeCopyDirectory(const char* path, const char* source);
 
 // 1Ah and 2Fh: the transfer area that find first/next write into.
@@ -86,7 +89,8 @@ uint64_t DosFoundSize(const DosFindRecord* record);
 // 4300h, 4301h.
 int16_t DosGetAttributes(const char* path, WORD* attributes);
 int16_t DosSetAttributes(const char* path, WORD attributes);
-// 41h, 56h.
+// 41h, 56h. A file renamed into another directory under the DOS name it shows under keeps its
+// host name there as a copy would (DosMakeCopyDirectory); a new name is made as given.
 int16_t DosDeleteFile(const char* path);
 int16_t DosRenameFile(const char* oldPath, const char* newPath);
 
@@ -115,17 +119,28 @@ int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position
 // (where this process may give them) and bits; a destination that is a link to a file stands for
 // the file it leads to. 5 when the destination cannot be a file or is read-only; otherwise the
 // host's reason the file could not be made beside it (a full disk 39, a directory that may not
-// be written 5, ...).
+// be written 5, ...). A new copy under the DOS name its source was opened by takes the source's
+// host name when it is named, as DosMakeCopyDirectory does; a replace keeps the old file's name.
+// Given the source's date and time (5701h), the copy takes the source's exact time.
 int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle);
 // Closes the handle of a copy. With `keep`, the copy first takes the destination's name: without
 // replacing anything for a new file, in one rename over an old one; an old file with other
 // names gets the copy's contents in its own place, so that every name shows them. Without
 // `keep`, or when naming fails, the copy goes and an old destination stays as it was.
 int16_t DosCloseCopyFile(WORD handle, BOOL keep);
+// Moves the next block of the open file `source`, at most DOS_COPY_BLOCK_MAX bytes, to the open
+// file `target`, each from its own position, which moves on by the block. Where the host can, it
+// moves the bytes itself; otherwise the block goes through `buffer` and is at most `bufferSize`
+// bytes. `*read` is the block's size taken from the source (0 at its end), `*written` what of it
+// reached the target: fewer than read is a full disk, as with 40h. An error is that of the read
+// (3Fh) or the write (40h) that failed, so the end of the session stops a copy here too.
+constexpr DWORD DOS_COPY_BLOCK_MAX = 1 << 20;
+int16_t DosCopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize, DWORD* read,
+                     DWORD* written);
 // Makes at `destination` a symbolic link with the same target text as the link `source`, which
 // leads to no regular file (a directory, nothing, itself), replacing a file of that name in one
 // step; the link carries the source link's time. 5 when `source` is no such link or the
-// destination is a directory or read-only.
+// destination is a directory or read-only. A new link takes its host name as a copied file does.
 int16_t DosCopyLink(const char* source, const char* destination);
 
 // 36h: free space of a drive (1 = A, 0 = default). Returns the sectors per cluster, or 0xFFFF

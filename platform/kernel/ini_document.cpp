@@ -3,6 +3,8 @@
 
 #include "kernel/ansi_names.h"
 
+#include <algorithm>
+
 namespace kernel {
 
 namespace {
@@ -78,6 +80,7 @@ void IniDocument::parse() {
             setName(lead, equals);
             if (line.nameEnd > line.nameBegin) {
                 line.kind = Kind::Key;
+                line.afterEquals = line.begin + equals + 1;
                 std::string_view raw = content.substr(equals + 1);
                 std::string_view trimmed = Trim(raw);
                 line.valueBegin = line.begin + equals + 1 + size_t(trimmed.data() - raw.data());
@@ -92,9 +95,10 @@ std::string_view IniDocument::name(const Line& line) const {
     return std::string_view(text_.data() + line.nameBegin, line.nameEnd - line.nameBegin);
 }
 
-std::optional<IniDocument::Span> IniDocument::findSection(std::string_view section) const {
+std::optional<IniDocument::Span> IniDocument::findSection(std::string_view section,
+                                                          size_t from) const {
     section = Trim(section);
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    for (size_t i = from; i < lines_.size(); ++i) {
         if (lines_[i].kind != Kind::Section || !AnsiNamesEqual(name(lines_[i]), section))
             continue;
         size_t last = i + 1;
@@ -190,8 +194,10 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
             if (std::string_view(text_.data() + line.valueBegin, line.valueEnd - line.valueBegin) ==
                 written)
                 return false;
-            // What follows the value on the line is only blanks: they go with the old value.
-            replace(line.valueBegin, line.end, written);
+            // What follows the value on the line is only blanks: they go with the old value. An
+            // empty value has no blanks before it, only blanks that are all it holds.
+            size_t from = line.valueBegin == line.valueEnd ? line.afterEquals : line.valueBegin;
+            replace(from, line.end, written);
             return true;
         }
         // After the section's last key (or other entry line); comments and blank lines that end
@@ -231,40 +237,67 @@ bool IniDocument::removeKey(std::string_view section, std::string_view key) {
     auto span = findSection(section);
     if (!span)
         return false;
-    bool changed = false;
-    // From the end, so that the indices still to visit stay valid across each re-parse.
-    for (size_t i = span->last; i-- > span->first + 1;) {
+    std::vector<Cut> cuts;
+    std::vector<bool> gone(lines_.size(), false);
+    for (size_t i = span->first + 1; i < span->last; ++i) {
         const Line& line = lines_[i];
-        if (line.kind == Kind::Key && AnsiNamesEqual(name(line), Trim(key))) {
-            size_t begin = line.begin;
-            size_t end = line.next;
-            // The last line of a file without a final line end: take the line end before it.
-            if (end == line.end && i > 0 && begin > 0)
-                begin = lines_[i - 1].end;
-            replace(begin, end, {});
-            changed = true;
+        if (line.kind != Kind::Key || !AnsiNamesEqual(name(line), Trim(key)))
+            continue;
+        gone[i] = true;
+        size_t begin = line.begin;
+        // The last line of a file without a final line end: the line end of the line that will
+        // be last goes with it.
+        if (line.next == line.end) {
+            size_t before = i;
+            while (gone[before - 1])
+                --before;
+            begin = lines_[before - 1].end;
         }
+        cuts.push_back(Cut{begin, line.next});
     }
-    return changed;
+    return cut(cuts);
 }
 
 bool IniDocument::removeSection(std::string_view section) {
-    bool changed = false;
-    while (auto span = findSection(section)) {
+    std::vector<Cut> cuts;
+    std::vector<bool> gone(lines_.size(), false);
+    for (auto span = findSection(section); span; span = findSection(section, span->last)) {
         size_t begin = lines_[span->first].begin;
         size_t end = span->last < lines_.size() ? lines_[span->last].begin : text_.size();
-        if (span->last == lines_.size() && span->first > 0) {
+        if (span->last == lines_.size()) {
             // The section ends the file: its blank-line separator before it goes too, and the
-            // line before keeps its line end.
+            // line that will be last keeps its line end.
             size_t before = span->first;
-            while (before > 0 && lines_[before - 1].kind == Kind::Blank)
+            while (before > 0 && (lines_[before - 1].kind == Kind::Blank || gone[before - 1]))
                 --before;
             begin = before > 0 ? lines_[before - 1].next : 0;
         }
-        replace(begin, end, {});
-        changed = true;
+        for (size_t j = span->first; j < span->last; ++j)
+            gone[j] = true;
+        cuts.push_back(Cut{begin, end});
     }
-    return changed;
+    return cut(cuts);
+}
+
+// Takes the ranges out (in any order; they may overlap) and reads the file once again: a file of
+// many twins is not read again for each.
+bool IniDocument::cut(std::vector<Cut> cuts) {
+    if (cuts.empty())
+        return false;
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& a, const Cut& b) { return a.begin < b.begin; });
+    std::string kept;
+    kept.reserve(text_.size());
+    size_t from = 0;
+    for (const Cut& range : cuts) {
+        if (range.begin > from)
+            kept.append(text_, from, range.begin - from);
+        from = std::max(from, range.end);
+    }
+    kept.append(text_, from, std::string::npos);
+    text_ = std::move(kept);
+    parse();
+    return true;
 }
 
 } // namespace kernel

@@ -41,8 +41,9 @@ class IniDocument {
     static bool validValue(std::string_view value);
 
     // The changes. Each returns whether the text changed. The names must be valid.
-    // setValue replaces the value of the key in place (what stands up to and after the "=" is
-    // kept), else adds "key=value" after the section's last key, else adds the section at the end
+    // setValue replaces the value of the key in place (the line up to the "=" is kept, and so are
+    // the blanks between it and an old value; an old value of blanks only goes whole, blanks and
+    // all), else adds "key=value" after the section's last key, else adds the section at the end
     // of the file. A value that reading would alter (blanks at either end, or matching quotes
     // around it) is written inside double quotes so that it reads back as given.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
@@ -63,6 +64,7 @@ class IniDocument {
         size_t nameEnd = 0;
         size_t valueBegin = 0; // key lines: the value, trimmed (quotes still on)
         size_t valueEnd = 0;
+        size_t afterEquals = 0; // key lines: the first byte after the "="
     };
     // The lines of one section: [first, last) indices into lines_, first being the header.
     struct Span {
@@ -72,10 +74,17 @@ class IniDocument {
 
     void parse();
     std::string_view name(const Line& line) const;
-    std::optional<Span> findSection(std::string_view section) const;
+    // The first section of that name at or after line `from`.
+    std::optional<Span> findSection(std::string_view section, size_t from = 0) const;
     std::optional<size_t> findKey(const Span& span, std::string_view key) const;
     std::string_view lineEnding() const;
     void replace(size_t begin, size_t end, std::string_view text);
+    // A range of bytes to take out, [begin, end).
+    struct Cut {
+        size_t begin;
+        size_t end;
+    };
+    bool cut(std::vector<Cut> cuts);
 
     std::string text_;
     std::vector<Line> lines_;

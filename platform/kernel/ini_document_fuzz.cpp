@@ -1,34 +1,19 @@
 // Fuzz target of the profile reader and editor: any bytes parse; each change reads back as
 // written and leaves the rest of the file readable as before.
+#include "fuzz_support.h"
 #include "ini_document.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// Splits the input into a file and three names: "file\0section\0key\0value".
-std::string Piece(std::string_view& rest) {
-    size_t end = rest.find('\0');
-    std::string piece(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return piece;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // "file\0section\0key\0value"
     std::string_view rest(reinterpret_cast<const char*>(data), size);
-    std::string file = Piece(rest);
-    std::string section = Piece(rest);
-    std::string key = Piece(rest);
-    std::string value = Piece(rest);
+    std::string file = NextPiece(rest);
+    std::string section = NextPiece(rest);
+    std::string key = NextPiece(rest);
+    std::string value = NextPiece(rest);
 
     kernel::IniDocument original(file);
     Check(original.text() == file);

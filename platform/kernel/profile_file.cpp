@@ -1,6 +1,9 @@
 // A profile file on the host disk: fresh reads, locked and atomic writes.
 #include "kernel/profile_file.h"
 
+#include "kernel/own_files.h"
+#include "kernel/user_notices.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +12,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace kernel {
 
@@ -62,51 +64,6 @@ KeptCopy& Kept() {
     return kept;
 }
 
-// Closes a descriptor when the scope ends.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
-bool ReadAll(int fd, std::string* content) {
-    content->clear();
-    char chunk[8192];
-    for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        content->append(chunk, size_t(got));
-    }
-}
-
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += size_t(wrote);
-    }
-    return true;
-}
-
 mode_t NewFileMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -124,26 +81,17 @@ void SplitHostPath(const std::string& path, std::string* directory, std::string*
     }
 }
 
-// Writes `content` as the new `target`: a temporary file beside it, flushed, renamed over it.
-bool ReplaceFile(const std::string& directory, const std::string& name, const std::string& target,
-                 const std::string& content, mode_t mode) {
-    std::string temporary = directory + "/." + name + ".XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return false;
-    bool written = ::fchmod(file.get(), mode) == 0 && WriteAll(file.get(), content) &&
-                   ::fsync(file.get()) == 0;
-    written = ::close(file.release()) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lives in the directory: flush it too, so a crash cannot bring the old
-    // file back after a write was reported done.
-    FileDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-    return true;
+// A profile that cannot be used as it stands is read as empty and never written, so that none
+// of what it holds is lost; the user hears of it when the run ends.
+void NoteUnusable(const std::string& hostPath, OwnFileState state) {
+    if (state == OwnFileState::TooLarge)
+        NoteForUser(hostPath + " is larger than " + std::to_string(MaxProfileFileSize >> 20) +
+                    " MiB: its settings were read as empty, and it was left as it is (no "
+                    "setting was saved).");
+    else if (state == OwnFileState::NotRegular)
+        NoteForUser(hostPath +
+                    " is not a regular file: its settings were read as empty, and no setting "
+                    "was saved.");
 }
 
 } // namespace
@@ -155,18 +103,22 @@ std::shared_ptr<const IniDocument> EmptyProfile() {
 
 std::shared_ptr<const IniDocument> ReadProfileFile(const std::string& hostPath) {
     KeptCopy& kept = Kept();
-    FileDescriptor file(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st;
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    OwnFile file(hostPath);
+    if (!file.ready()) {
+        NoteUnusable(hostPath, file.state());
         return EmptyProfile();
-    Identity identity = Identity::Of(st);
+    }
+    Identity identity = Identity::Of(file.facts());
     if (kept.document && kept.path == hostPath && kept.identity == identity)
         return kept.document;
     std::string content;
-    if (!ReadAll(file.get(), &content))
+    if (OwnFileState state = file.read(MaxProfileFileSize, &content);
+        state != OwnFileState::Ready) {
+        NoteUnusable(hostPath, state);
         return EmptyProfile();
+    }
     auto document = std::make_shared<const IniDocument>(std::move(content));
-    kept = Settled(st) ? KeptCopy{hostPath, identity, document} : KeptCopy{};
+    kept = Settled(file.facts()) ? KeptCopy{hostPath, identity, document} : KeptCopy{};
     return document;
 }
 
@@ -184,36 +136,48 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
     SplitHostPath(target, &directory, &name);
 
     std::string lockPath = directory + "/." + name + ".lock";
-    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (lock.get() < 0)
+    OwnFile lock(lockPath, O_RDWR | O_CREAT, 0644);
+    if (!lock.ready()) {
+        if (lock.state() == OwnFileState::NotRegular)
+            NoteForUser(lockPath + " is not a regular file, so no setting could be saved in " +
+                        hostPath + ".");
         return false;
-    while (::flock(lock.get(), LOCK_EX) != 0) {
+    }
+    while (::flock(lock.descriptor(), LOCK_EX) != 0) {
         if (errno != EINTR)
             return false;
     }
 
     std::string content;
     mode_t mode = NewFileMode();
-    FileDescriptor current(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-    if (current.get() >= 0) {
-        if (::fstat(current.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            return false;
+    OwnFile current(target);
+    if (current.ready()) {
         // Read-only is the owner's missing write bit, whoever we run as.
-        if (!(st.st_mode & S_IWUSR))
+        if (!(current.facts().st_mode & S_IWUSR))
             return false;
-        mode = st.st_mode & 07777;
-        if (!ReadAll(current.get(), &content))
+        mode = current.facts().st_mode & 07777;
+        if (OwnFileState state = current.read(MaxProfileFileSize, &content);
+            state != OwnFileState::Ready) {
+            NoteUnusable(hostPath, state);
             return false;
-    } else if (errno != ENOENT) {
+        }
+    } else if (current.state() != OwnFileState::Missing) {
+        NoteUnusable(hostPath, current.state());
         return false;
     }
 
     IniDocument document(std::move(content));
     if (!edit(document))
         return true;
+    // A file past the bound would read as empty from then on: the write is refused instead.
+    if (document.text().size() > MaxProfileFileSize) {
+        NoteForUser("a setting was not saved in " + hostPath + ", which would have grown past " +
+                    std::to_string(MaxProfileFileSize >> 20) + " MiB.");
+        return false;
+    }
     // The new file is too fresh to keep (see Settled); the next read takes it from the disk.
     Kept() = KeptCopy{};
-    return ReplaceFile(directory, name, target, document.text(), mode);
+    return ReplaceOwnFile(target, document.text(), mode) == 0;
     // The lock goes with its descriptor.
 }
 

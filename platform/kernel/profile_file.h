@@ -8,6 +8,10 @@
 // changes it and replaces it whole: a temporary file in the same directory, written, flushed to the
 // disk, renamed over the old one. A reader therefore sees the old file or the new one, never a
 // mixture, and two writers never lose each other's changes; the last writer wins.
+//
+// The file and its lock are opened only when they are regular files (see own_files.h). A profile
+// that is something else, or larger than the bound, is read as empty and never written, so that
+// it stays as it is; the user is told once, at the end of the run (see user_notices.h).
 #pragma once
 
 #include "kernel/ini_document.h"
@@ -18,6 +22,9 @@
 
 namespace kernel {
 
+// The most that is read of a profile file.
+constexpr size_t MaxProfileFileSize = size_t(16) << 20;
+
 // The file as it is on disk now; an empty document when it does not exist or cannot be read.
 std::shared_ptr<const IniDocument> ReadProfileFile(const std::string& hostPath);
 
@@ -26,7 +33,8 @@ std::shared_ptr<const IniDocument> EmptyProfile();
 
 // Runs `edit` on the current content under the lock and writes the result when `edit` says that
 // it changed something. False when the file cannot be written (its directory is missing or not
-// writable, the file is read-only, the disk is full); the file then stays as it was.
+// writable, the file is read-only or not a regular file or over the bound, the disk is full); the
+// file then stays as it was.
 // A link is followed: the file it leads to is replaced, the link stays.
 bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(IniDocument&)>& edit);
 

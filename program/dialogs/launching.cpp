@@ -10,6 +10,25 @@
 
 #include <cstring>
 
+// Only the first "^" stands for the document. The association may already be near the limit,
+// so a line that would not fit is refused rather than cut into another command.
+uint8_t FillAssociation(char* commandLine, const char* association, const char* baseName) {
+    const char* caret = std::strchr(association, '^');
+    if (!caret) {
+        std::strcpy(commandLine, association);
+        return 1;
+    }
+    size_t before = size_t(caret - association);
+    size_t nameLength = std::strlen(baseName);
+    size_t after = std::strlen(caret + 1);
+    if (before + nameLength + after > 255)
+        return 0;
+    std::memcpy(commandLine, association, before);
+    std::memcpy(commandLine + before, baseName, nameLength);
+    std::memcpy(commandLine + before + nameLength, caret + 1, after + 1);
+    return 1;
+}
+
 uint8_t OpenByAssociation(const char* name, int16_t show) {
     char directory[68];
     char baseName[9];
@@ -32,21 +51,9 @@ uint8_t OpenByAssociation(const char* name, int16_t show) {
     // 4.
     if (EXISTS(name, &ErrorCode) != 0 || ErrorCode != 0)
         return result;
-    // 5. Only the first "^" stands for the document. The association may already be near the
-    // limit, so a line that would not fit is refused rather than cut into another command.
-    char* caret = std::strchr(association, '^');
-    if (caret) {
-        size_t before = size_t(caret - association);
-        size_t nameLength = std::strlen(baseName);
-        size_t after = std::strlen(caret + 1);
-        if (before + nameLength + after > 255)
-            return result;
-        std::memcpy(commandLine, association, before);
-        std::memcpy(commandLine + before, baseName, nameLength);
-        std::memcpy(commandLine + before + nameLength, caret + 1, after + 1);
-    } else {
-        std::strcpy(commandLine, association);
-    }
+    // 5.
+    if (!FillAssociation(commandLine, association, baseName))
+        return result;
     // 6. Remembered as that very directory: the program may run a long while, and a directory
     // that comes to stand under its name meanwhile must not become current in its place.
     DosRememberDirectory(0, &savedDir);

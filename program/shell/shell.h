@@ -88,9 +88,11 @@ void RunTreeCommand(HWND mainWindow, WPARAM id); // tree_commands.cpp: copy and 
 
 // program/dialogs/shared_dialog.cpp: the one dialog procedure.
 BOOL SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// program/dialogs/launching.cpp: opening a document through [Extensions], and the words of a
-// command line.
+// program/dialogs/launching.cpp: opening a document through [Extensions]; the command line (256
+// bytes) of an association (at most 255 characters) for a document whose name piece is
+// `baseName`, false when it would pass 255 characters; and the words of a command line.
 uint8_t OpenByAssociation(const char* name, int16_t show);
+uint8_t FillAssociation(char* commandLine, const char* association, const char* baseName);
 int16_t CountWords(const char* text);
 
 // program/dialogs/file_info.cpp: File Information. The path (control 200) is filled before the

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,10 +49,7 @@ class CopyDeleteInTmux : public ::testing::Test {
 
 TEST_F(CopyDeleteInTmux, CopyAFileThenDeleteItAfterItsQuestion) {
     TmuxSession session(drives_->command(QUORVEL_BINARY), 80, 24);
-    ASSERT_TRUE(session.waitFor("readme.txt")) << session.capture();
-    auto readme = session.find("readme.txt");
-    ASSERT_TRUE(readme);
-    session.click(readme->first, readme->second);
+    ASSERT_TRUE(session.clickOn("readme.txt")) << session.capture();
     ASSERT_TRUE(session.waitFor("1 file(s), 8 bytes - Selected")) << session.capture();
 
     session.keys({"M-c"});
@@ -72,6 +71,25 @@ TEST_F(CopyDeleteInTmux, CopyAFileThenDeleteItAfterItsQuestion) {
 
     session.keys({"M-F4"});
     EXPECT_EQ(session.exitStatus(), 0) << session.capture();
+}
+
+// A long name with spaces, copied to another drive, arrives under that very name and with its
+// whole extension, so that it still opens as what it is.
+TEST_F(CopyDeleteInTmux, ALongNameArrivesOnTheOtherDriveAsItWas) {
+    const std::string name = "Quarterly Report 2024.xlsx";
+    WriteFile(drives_->data() / name, "figures\n");
+    TmuxSession session(drives_->command(QUORVEL_BINARY), 80, 24);
+    ASSERT_TRUE(session.clickOn("quar~")) << session.capture();
+    ASSERT_TRUE(session.waitFor("1 file(s), 8 bytes - Selected")) << session.capture();
+    session.keys({"M-c"});
+    ASSERT_TRUE(session.waitFor("1 file(s), 8 bytes - Copied")) << session.capture();
+    session.keys({"M-F4"});
+    EXPECT_EQ(session.exitStatus(), 0) << session.capture();
+    std::vector<std::string> arrived;
+    for (const fs::directory_entry& entry : fs::directory_iterator(drives_->driveC() / "BACKUP"))
+        arrived.push_back(entry.path().filename().string());
+    EXPECT_EQ(arrived, std::vector<std::string>{name});
+    EXPECT_EQ(ReadHostFile(drives_->driveC() / "BACKUP" / name), "figures\n");
 }
 
 } // namespace

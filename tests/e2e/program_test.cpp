@@ -133,4 +133,42 @@ TEST(ProgramOnAPty, AStopGivesTheShellItsTerminalAndContinuingDrawsTheWindowAgai
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
+TEST_F(ProgramInTmux, AWinIniOverTheBoundIsLeftAsItIsAndToldOfOnceTheScreenIsGivenBack) {
+    std::string big = "[Quorvel]\r\nMask=*.doc\r\n;" + std::string(17u << 20, 'x') + "\r\n";
+    WriteFile(drives_->winIni(), big);
+    // Wide enough for the notice on one row.
+    TmuxSession session(drives_->command(QUORVEL_BINARY), 240, 24);
+    ASSERT_TRUE(session.waitFor("readme.txt")) << "the mask in it was used\n" << session.capture();
+
+    session.keys({"M-F4"});
+    EXPECT_EQ(session.exitStatus(), 0) << session.capture();
+    std::string shown = session.capture();
+    std::string notice = "quorvel: " + drives_->winIni().string() +
+                         " is larger than 16 MiB: its settings were read as empty, and it was "
+                         "left as it is (no setting was saved).";
+    size_t at = shown.find(notice);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(notice, at + 1), std::string::npos) << "told more than once\n" << shown;
+    EXPECT_EQ(shown.find("Quorvel"), std::string::npos) << "the screen was not given back\n"
+                                                        << shown;
+    EXPECT_TRUE(ReadHostFile(drives_->winIni()) == big) << "WIN.INI was changed";
+}
+
+TEST_F(ProgramInTmux, ADrivesMapThatIsAPlainFileIsToldOfAfterTheRun) {
+    std::filesystem::path devices = drives_->base() / "home/dosdevices";
+    std::filesystem::remove_all(devices);
+    WriteFile(devices, "c: -> somewhere\n");
+    TmuxSession session(drives_->command(QUORVEL_BINARY), 160, 24);
+    ASSERT_TRUE(session.waitFor("Quorvel")) << session.capture();
+    session.keys({"M-F4"});
+    EXPECT_EQ(session.exitStatus(), 0) << session.capture();
+    std::string shown = session.capture();
+    std::string notice = "quorvel: " + devices.string() +
+                         " is not a directory of drive links, so there are no drives.";
+    size_t at = shown.find(notice);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(notice, at + 1), std::string::npos) << "told more than once\n" << shown;
+    EXPECT_EQ(ReadHostFile(devices), "c: -> somewhere\n");
+}
+
 } // namespace

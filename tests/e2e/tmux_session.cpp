@@ -125,6 +125,16 @@ void TmuxSession::click(int x, int y) const {
     bytes("\x1b[<0;" + at + "m");
 }
 
+bool TmuxSession::clickOn(std::string_view text, int offset, int timeoutMs) const {
+    if (!waitFor(text, timeoutMs))
+        return false;
+    auto at = find(text);
+    if (!at)
+        return false;
+    click(at->first + offset, at->second);
+    return true;
+}
+
 std::optional<std::pair<int, int>> TmuxSession::find(std::string_view text) const {
     std::vector<std::string> rows = lines();
     for (size_t y = 0; y < rows.size(); ++y) {

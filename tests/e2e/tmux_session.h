@@ -43,6 +43,9 @@ class TmuxSession {
     void click(int x, int y) const;
     // The cell where `text` first appears on the pane, reading rows top to bottom.
     std::optional<std::pair<int, int>> find(std::string_view text) const;
+    // Waits for `text` and clicks its first cell, or the one `offset` cells on; false when it
+    // never appeared.
+    bool clickOn(std::string_view text, int offset = 0, int timeoutMs = 10000) const;
     void resize(int width, int height) const;
     // A format of the pane, as `display-message -p` prints it ("#{pane_pid}").
     std::string pane(const std::string& format) const;

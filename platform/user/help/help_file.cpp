@@ -330,12 +330,15 @@ int HelpFile::findContext(uint32_t context) const {
     return -1;
 }
 
+std::string TooLargeReason() {
+    return "the help file is larger than " + std::to_string(MaxHelpFileSize >> 20) + " MiB";
+}
+
 bool ParseHelpFile(std::string_view text, HelpFile* file, ParseError* error) {
     *file = HelpFile();
     *error = ParseError();
     if (text.size() > MaxHelpFileSize) {
-        error->message =
-            "the help file is larger than " + std::to_string(MaxHelpFileSize >> 20) + " MiB";
+        error->message = TooLargeReason();
         return false;
     }
     if (text.substr(0, 3) == "\xEF\xBB\xBF")

@@ -66,6 +66,8 @@ struct ParseError {
 
 // The largest help file read: more than any help text needs, little enough to hold in memory.
 constexpr size_t MaxHelpFileSize = 4u << 20;
+// Why a larger one is not shown.
+std::string TooLargeReason();
 
 // Parses the text of a help file. False with the first error found.
 bool ParseHelpFile(std::string_view text, HelpFile* file, ParseError* error);

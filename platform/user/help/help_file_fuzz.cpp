@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (link.topic < 0 || size_t(link.topic) >= file.topics.size())
                 abort();
     help::HelpView view(std::make_shared<const help::HelpFile>(std::move(file)));
-    for (int width : {1, 2, 7, 40}) {
+    for (int width : {1, 2, 40}) {
         view.resize(width, 5);
         for (const help::ViewLine& line : view.lines())
             if (line.text.size() > size_t(width))

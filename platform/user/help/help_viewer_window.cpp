@@ -7,6 +7,7 @@
 #include "charset/charset.h"
 #include "dos/host_paths.h"
 #include "kernel.h"
+#include "kernel/own_files.h"
 #include "screen/screen.h"
 #include "user/help/help_file.h"
 #include "user/help/help_viewer.h"
@@ -15,12 +16,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -89,46 +88,26 @@ std::shared_ptr<const help::HelpFile> MessageFile(const std::string& ansiText) {
     return file;
 }
 
+std::shared_ptr<const help::HelpFile> CannotBeShown(const std::string& fileName,
+                                                    const help::ParseError& error) {
+    std::string where = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
+    return MessageFile("The help file " + fileName + " cannot be shown: " + where + error.message +
+                       ".");
+}
+
 std::shared_ptr<const help::HelpFile> ParsedOrMessage(const std::string& text,
                                                       const std::string& fileName) {
     auto file = std::make_shared<help::HelpFile>();
     help::ParseError error;
     if (help::ParseHelpFile(text, file.get(), &error))
         return file;
-    std::string where = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
-    return MessageFile("The help file " + fileName + " cannot be shown: " + where + error.message +
-                       ".");
+    return CannotBeShown(fileName, error);
 }
 
 // The last name of a DOS path.
 std::string FileNameOf(const std::string& path) {
     size_t cut = path.find_last_of("\\:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-bool ReadHostFile(const std::string& path, std::string* text, int* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = fstat(fd, &st) != 0 ? errno : EISDIR;
-        close(fd);
-        return false;
-    }
-    text->clear();
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-        text->append(buffer, size_t(n));
-        if (text->size() > help::MaxHelpFileSize)
-            break; // the parser says it is too large
-    }
-    *error = n < 0 ? errno : 0;
-    close(fd);
-    return n >= 0;
 }
 
 struct Loaded {
@@ -147,19 +126,31 @@ Loaded Load(const std::string& ansiPath) {
     std::string oem(ansiPath);
     AnsiToOem(ansiPath.c_str(), oem.data());
     std::optional<std::string> host = DosPathToHost(oem.c_str());
+    std::string named = "The help file " + ansiPath;
     struct stat st;
     if (!host || stat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        loaded.file = MessageFile("The help file " + ansiPath + " was not found.");
+        loaded.file = MessageFile(named + " was not found.");
         return loaded;
     }
     std::string text;
     int error = 0;
-    if (!ReadHostFile(*host, &text, &error)) {
-        loaded.file = MessageFile("The help file " + ansiPath +
-                                  " cannot be read: " + std::strerror(error) + ".");
+    switch (kernel::ReadOwnFile(*host, help::MaxHelpFileSize, &text, &error)) {
+    case kernel::OwnFileState::Ready:
+        loaded.file = ParsedOrMessage(text, FileNameOf(ansiPath));
+        break;
+    case kernel::OwnFileState::TooLarge:
+        loaded.file = CannotBeShown(FileNameOf(ansiPath), {0, help::TooLargeReason()});
+        break;
+    case kernel::OwnFileState::Missing:
+        loaded.file = MessageFile(named + " was not found.");
+        return loaded;
+    case kernel::OwnFileState::NotRegular:
+        loaded.file = MessageFile(named + " cannot be read: it is not a regular file.");
+        return loaded;
+    case kernel::OwnFileState::Failed:
+        loaded.file = MessageFile(named + " cannot be read: " + std::strerror(error) + ".");
         return loaded;
     }
-    loaded.file = ParsedOrMessage(text, FileNameOf(ansiPath));
     loaded.hostPath = *host;
     loaded.modified = st.st_mtim;
     return loaded;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -161,6 +164,106 @@ TEST_F(DosCopiesTest, ADirectoryMadeAsACopyHasItsSourcesBitsAndTheOwnersOwn) {
     EXPECT_EQ(DosMakeCopyDirectory("D:\\OUT\\x", "C:\\SRC.TXT"), DOSERR_PATH_NOT_FOUND);
     EXPECT_EQ(DosMakeCopyDirectory("D:\\OUT\\x", "C:\\GONE"), DOSERR_PATH_NOT_FOUND);
     EXPECT_FALSE(std::filesystem::exists(drives_.host('d', "out/x")));
+}
+
+// The DOS name of the one entry (besides "." and "..") that a directory lists.
+std::string OnlyName(const std::string& dosDir) {
+    Names names = ListNames((dosDir + "\\*.*").c_str(), 0x37);
+    std::erase(names, ".");
+    std::erase(names, "..");
+    EXPECT_EQ(names.size(), 1u) << dosDir;
+    return names.empty() ? "" : names.front();
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A copy given its source's own date and time keeps the source's exact time; given any other
+// stamp, it has that stamp's time.
+TEST_F(DosCopiesTest, ACopyGivenItsSourcesStampKeepsTheSourcesExactTime) {
+    const timespec exact{1700000001, 123456789};
+    const timespec times[2] = {exact, exact};
+    ASSERT_EQ(utimensat(AT_FDCWD, drives_.host('c', "src.txt").c_str(), times, 0), 0);
+    for (int later : {0, 2}) {
+        SCOPED_TRACE(later ? "another stamp" : "the source's stamp");
+        WORD source = 0;
+        WORD copy = 0;
+        ASSERT_EQ(DosOpenFile("C:\\SRC.TXT", 0, &source), 0);
+        ASSERT_EQ(DosCreateCopyFile("D:\\OUT\\src.txt", source, &copy), 0);
+        WORD time = 0;
+        WORD date = 0;
+        ASSERT_EQ(DosGetFileDateTime(source, &time, &date), 0);
+        WORD done = 0;
+        EXPECT_EQ(DosWriteFile(copy, "source", 6, &done), 0);
+        EXPECT_EQ(DosSetFileDateTime(copy, WORD(time + later / 2), date), 0);
+        EXPECT_EQ(DosCloseCopyFile(copy, true), 0);
+        DosCloseFile(source);
+        struct stat st;
+        ASSERT_EQ(stat(drives_.host('d', "out/src.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, exact.tv_sec + (later ? 1 : 0));
+        EXPECT_EQ(st.st_mtim.tv_nsec, later ? 0 : exact.tv_nsec);
+        std::filesystem::remove(drives_.host('d', "out/src.txt"));
+    }
+}
+
+// Directories and links made as copies take their sources' host names under the same DOS name,
+// and the names given otherwise.
+TEST_F(DosCopiesTest, DirectoriesAndLinksMadeAsCopiesTakeTheirSourcesHostNames) {
+    std::filesystem::create_directories(drives_.host('c', "dirs/Source Tree"));
+    std::filesystem::create_directories(drives_.host('c', "dirs2/.git"));
+    std::filesystem::create_directories(drives_.host('c', "links"));
+    ASSERT_EQ(symlink("nowhere", drives_.host('c', "links/Old Link").c_str()), 0);
+    const struct {
+        std::string sourceDir;
+        std::string host;
+        bool link;
+    } cases[] = {{"C:\\DIRS", "Source Tree", false},
+                 {"C:\\DIRS2", ".git", false},
+                 {"C:\\LINKS", "Old Link", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::string dos = OnlyName(c.sourceDir);
+        std::string source = c.sourceDir + "\\" + dos;
+        // Under its DOS name, in any case: its host name.
+        std::string same = "D:\\OUT\\" + Lower(dos);
+        EXPECT_EQ(c.link ? DosCopyLink(source.c_str(), same.c_str())
+                         : DosMakeCopyDirectory(same.c_str(), source.c_str()),
+                  0);
+        // Under another name: that name.
+        EXPECT_EQ(c.link ? DosCopyLink(source.c_str(), "D:\\OUT\\other")
+                         : DosMakeCopyDirectory("D:\\OUT\\other", source.c_str()),
+                  0);
+        EXPECT_EQ(HostNames(), (Names{c.host, "other"}));
+        Names listed = ListNames("D:\\OUT\\*.*", 0x37);
+        Names expected = {".", "..", dos, "OTHER"};
+        std::sort(expected.begin() + 2, expected.end());
+        EXPECT_EQ(listed, expected);
+        std::filesystem::remove_all(drives_.host('d', "out"));
+        std::filesystem::create_directories(drives_.host('d', "out"));
+    }
+}
+
+// A file that a root keeps for its label, elsewhere an ordinary file under an alias, copied into
+// a root under that alias takes the alias: it never becomes the label.
+TEST_F(DosCopiesTest, ACopyIntoARootNeverTakesTheLabelsHostName) {
+    drives_.write('c', "sub/.windows-label", "not a label");
+    std::string dos = OnlyName("C:\\SUB");
+    WORD source = 0;
+    WORD copy = 0;
+    ASSERT_EQ(DosOpenFile(("C:\\SUB\\" + dos).c_str(), 0, &source), 0);
+    ASSERT_EQ(DosCreateCopyFile(("D:\\" + Lower(dos)).c_str(), source, &copy), 0);
+    WORD done = 0;
+    EXPECT_EQ(DosWriteFile(copy, "not a label", 11, &done), 0);
+    EXPECT_EQ(DosCloseCopyFile(copy, true), 0);
+    DosCloseFile(source);
+    EXPECT_EQ(ReadHostFile(drives_.host('d', Lower(dos))), "not a label");
+    EXPECT_FALSE(std::filesystem::exists(drives_.host('d', ".windows-label")));
+    Names expected = {dos, "OUT"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListNames("D:\\*.*", 0x37), expected);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Drive facts and label services on real temporary drives, RAM disks and substitutes.
+#include "bounded_child.h"
 #include "dos_test_util.h"
+#include "kernel/user_notices.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
 
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +156,47 @@ TEST(LabelServices, DeleteAndRenameThroughTheControlBlock) {
     EXPECT_EQ(DosFcbDelete(missingDrive.data()), 0xFF);
 }
 
+TEST(LabelServices, APipeOrASocketInPlaceOfTheLabelFileIsNoLabelAndStays) {
+    for (SpecialFile kind : {SpecialFile::Pipe, SpecialFile::Socket}) {
+        TempDrives drives;
+        std::string path = drives.host('c', ".windows-label");
+        if (!MakeSpecialFile(kind, path))
+            GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
+        ChildOutcome outcome = RunInChildWithin(20, []() -> std::string {
+            DosFindRecord record;
+            DosSetTransferArea(&record);
+            if (int16_t error = DosFindFirst("C:\\*.*", 0x08); error != 18)
+                return "the label search gave " + std::to_string(error);
+            auto rename = LabelBlock(3, "???????????", "NEW");
+            if (DosFcbRename(rename.data()) != 0xFF)
+                return "a label was renamed";
+            WORD handle;
+            if (int16_t error = DosCreateFile("C:\\NEWLABEL", 0x08, &handle); error != 5)
+                return "making a label over it gave " + std::to_string(error);
+            return {};
+        });
+        EXPECT_TRUE(outcome.ended && outcome.failure.empty())
+            << SpecialFileName(kind) << ": " << outcome.failure;
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(kind == SpecialFile::Pipe ? S_ISFIFO(st.st_mode) : S_ISSOCK(st.st_mode), true)
+            << SpecialFileName(kind) << " was replaced";
+    }
+}
+
+TEST(LabelServices, AWriteNeverOpensWhatStandsBesideTheLabel) {
+    TempDrives drives;
+    drives.write('c', ".windows-label", "OLDLABEL\n");
+    // The name a label was once written under before it was renamed into place.
+    ASSERT_EQ(mkfifo(drives.host('c', ".windows-label.new").c_str(), 0644), 0);
+    ChildOutcome outcome = RunInChildWithin(20, []() -> std::string {
+        auto rename = LabelBlock(3, "OLDLABEL", "NEWLABEL");
+        return DosFcbRename(rename.data()) == 0 ? "" : "the rename failed";
+    });
+    EXPECT_TRUE(outcome.ended && outcome.failure.empty()) << outcome.failure;
+    EXPECT_EQ(drives.read('c', ".windows-label"), "NEWLABEL\n");
+}
+
 TEST(FirstStart, MakesTheHomeWithItsThreeDrives) {
     // The home comes from XDG_DATA_HOME when QUORVEL_HOME is not set.
     TempDrives scratch; // a place to work in, and the environment put back afterwards
@@ -205,4 +250,75 @@ TEST(DosRenameFile, AcrossHostFilesystemsOfOneDriveIsRefusedSoCallersCopy) {
     drives.write('c', "file.txt", "x");
     EXPECT_EQ(DosRenameFile("C:\\FILE.TXT", "C:\\RAM\\FILE.TXT"), 5);
     EXPECT_EQ(drives.read('c', "file.txt"), "x");
+}
+
+TEST(DriveMap, ADevicesPathThatIsNoDirectoryGivesNoDrivesAndIsToldOfOnce) {
+    TempDrives drives;
+    std::string devices = drives.home() + "/dosdevices";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        std::string note;
+    } cases[] = {
+        {"a plain file",
+         [&] {
+             int fd = open(devices.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+             return fd >= 0 && write(fd, "c: -> /\n", 8) == 8 && close(fd) == 0;
+         },
+         devices + " is not a directory of drive links, so there are no drives."},
+        {"an empty directory", [&] { return mkdir(devices.c_str(), 0755) == 0; },
+         devices + " holds no drive links (such as c: leading to a directory), so there are no "
+                   "drives."},
+        {"a link that leads nowhere",
+         [&] { return symlink((devices + ".gone").c_str(), devices.c_str()) == 0; },
+         devices + " cannot be read (No such file or directory), so there are no drives."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf '" + devices + "'").c_str()), 0);
+        ASSERT_TRUE(c.make());
+        PlatformReset();
+        DosDiskFree free;
+        EXPECT_EQ(DosGetDiskFree(3, &free), 0xFFFF);
+        char current[64];
+        EXPECT_NE(DosGetCurrentDirectory(3, current), 0);
+        DosResetState(); // set up again: the same word is not told twice
+        EXPECT_EQ(DosGetDiskFree(4, &free), 0xFFFF);
+        std::vector<std::string> notes = kernel::NotesForUser();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], c.note);
+        struct stat st;
+        EXPECT_EQ(lstat(devices.c_str(), &st), 0) << "the map was not left as it was";
+    }
+}
+
+TEST(DriveMap, BothCasesOfALetterMakeTheLowerCaseOneTheDrive) {
+    TempDrives drives;
+    std::string devices = drives.home() + "/dosdevices";
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        drives.write('c', "lower/" + std::string(1, letter) + "/lower.txt", "");
+        drives.write('c', "upper/" + std::string(1, char(letter - 'a' + 'A')) + "/upper.txt", "");
+    }
+    std::string c = drives.root('c');
+    ASSERT_EQ(system(("rm -f '" + devices + "'/*").c_str()), 0);
+    // Every letter twice, so that whatever order the directory lists them in, many an upper
+    // case link comes after its lower case twin and many before it.
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        std::string lower(1, letter), upper(1, char(letter - 'a' + 'A'));
+        ASSERT_EQ(symlink((c + "/upper/" + upper).c_str(), (devices + "/" + upper + ":").c_str()),
+                  0);
+        ASSERT_EQ(symlink((c + "/lower/" + lower).c_str(), (devices + "/" + lower + ":").c_str()),
+                  0);
+    }
+    PlatformReset();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        WORD attributes;
+        std::string drive(1, letter);
+        EXPECT_EQ(DosGetAttributes((drive + ":\\LOWER.TXT").c_str(), &attributes), 0) << drive;
+        EXPECT_EQ(DosGetAttributes((drive + ":\\UPPER.TXT").c_str(), &attributes), 2) << drive;
+    }
+    std::vector<std::string> notes = kernel::NotesForUser();
+    ASSERT_EQ(notes.size(), 26u);
+    EXPECT_EQ(notes[2],
+              "both c: and C: are in " + devices + ": drive C is c:, and C: is not used.");
 }

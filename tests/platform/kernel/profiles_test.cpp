@@ -1,11 +1,16 @@
 // The profile calls on a real WIN.INI in C:\WINDOWS of temporary drives: what reads give, what
 // writes leave in the file byte for byte, and the files that cannot be written.
+#include "bounded_child.h"
 #include "kernel.h"
+#include "kernel/profile_file.h"
+#include "kernel/user_notices.h"
+#include "platformhooks.h"
 #include "temp_drives.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,12 +196,25 @@ TEST(WriteProfileString, ChangesOnlyItsOwnLine) {
         {"a null key removes the section up to the next one",
          "; top\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", nullptr, nullptr,
          "; top\r\n[B]\r\ny=2\r\n"},
+        {"every section of that name goes, the last one with its blank separator",
+         "[A]\r\nx=1\r\n[B]\r\ny=2\r\n\r\n[a]\r\nz=3\r\n", "A", nullptr, nullptr, "[B]\r\ny=2\r\n"},
+        {"twins of a key at the end of a file without a final line end leave none behind",
+         "[A]\r\nk=0\r\nx=1\r\nX=2", "A", "x", nullptr, "[A]\r\nk=0"},
         {"removing the last section takes its blank separator with it",
          "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "b", nullptr, nullptr, "[A]\r\nx=1\r\n"},
         {"ANSI bytes go in and out as they are", "[A]\r\n", "A", "Caf\xE9", "\xFC",
          "[A]\r\nCaf\xE9=\xFC\r\n"},
         {"a value that reading would trim is quoted so that it reads back as given", "[A]\r\n", "A",
          "pad", "  two  ", "[A]\r\npad=\"  two  \"\r\n"},
+        {"a value of blanks only is replaced with its blanks",
+         "[Quorvel]\r\nAlt Dir=   \r\nMask=*.*\r\n", "Quorvel", "Alt Dir", "C:\\WINDOWS",
+         "[Quorvel]\r\nAlt Dir=C:\\WINDOWS\r\nMask=*.*\r\n"},
+        {"blanks and tabs only, with blanks before the \"=\", which stay", "[A]\r\n x =\t \t\r\n",
+         "A", "x", "1", "[A]\r\n x =1\r\n"},
+        {"blanks only on the last line, without a line end", "[A]\r\nx=  ", "A", "x", "1",
+         "[A]\r\nx=1"},
+        {"an empty value written over blanks only leaves them", "[A]\r\nx=  \r\n", "A", "x", "",
+         "[A]\r\nx=  \r\n"},
     };
     for (const Case& c : cases) {
         TempDrives drives;
@@ -282,4 +300,136 @@ TEST(GetWindowsDirectory, GivesCWindowsOrTheRoomItNeeds) {
     std::memset(buffer, 0xCC, sizeof buffer);
     EXPECT_EQ(GetWindowsDirectory(buffer, 10), 11);
     EXPECT_EQ(uint8_t(buffer[0]), 0xCC);
+}
+
+namespace {
+
+struct Stamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+};
+
+Stamp StampOf(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool Same(const Stamp& a, const Stamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// What the profile calls do with WIN.INI, or its lock, replaced by something that is not a file:
+// the reads give the defaults, the writes fail, and the thing stays where it is.
+std::string ProfileCallsOnSpecialFile() {
+    char text[16];
+    if (GetProfileString("Quorvel", "Mask", "*.*", text, sizeof text) != 3 ||
+        std::strcmp(text, "*.*") != 0)
+        return std::string("GetProfileString gave ") + text;
+    if (GetProfileInt("Quorvel", "Use Saved Dirs", 7) != 7)
+        return "GetProfileInt did not give the default";
+    if (WriteProfileString("Quorvel", "Mask", "*.TXT") != FALSE)
+        return "WriteProfileString reported a write";
+    if (WriteProfileString("Quorvel", "Mask", nullptr) != FALSE)
+        return "removing a key reported a write";
+    return {};
+}
+
+} // namespace
+
+TEST(Profiles, APipeOrASocketInPlaceOfWinIniOrItsLockNeverBlocksAndStays) {
+    for (SpecialFile kind : {SpecialFile::Pipe, SpecialFile::Socket}) {
+        for (const char* name : {"WIN.INI", ".WIN.INI.lock"}) {
+            TempDrives drives;
+            ASSERT_EQ(mkdir(drives.host('c', "WINDOWS").c_str(), 0755), 0);
+            if (std::string(name) != "WIN.INI")
+                drives.write('c', Ini, "[Quorvel]\r\nMask=*.*\r\n");
+            std::string path = drives.host('c', std::string("WINDOWS/") + name);
+            if (!MakeSpecialFile(kind, path))
+                GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
+            Stamp before = StampOf(path);
+            ChildOutcome outcome = RunInChildWithin(20, ProfileCallsOnSpecialFile);
+            EXPECT_TRUE(outcome.ended && outcome.failure.empty())
+                << SpecialFileName(kind) << " as " << name << ": " << outcome.failure;
+            EXPECT_TRUE(Same(StampOf(path), before)) << SpecialFileName(kind) << " as " << name;
+            if (std::string(name) != "WIN.INI") {
+                EXPECT_EQ(drives.read('c', Ini), "[Quorvel]\r\nMask=*.*\r\n");
+            }
+        }
+    }
+}
+
+TEST(Profiles, WinIniThatIsNotAFileIsToldOfOnce) {
+    TempDrives drives;
+    ASSERT_EQ(mkdir(drives.host('c', "WINDOWS").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(drives.host('c', Ini).c_str(), 0755), 0) << "WIN.INI as a directory";
+    EXPECT_TRUE(kernel::NotesForUser().empty());
+    EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.*");
+    EXPECT_EQ(WriteProfileString("Quorvel", "Mask", "*.TXT"), FALSE);
+    EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.*");
+    std::vector<std::string> notes = kernel::NotesForUser();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], drives.host('c', Ini) +
+                            " is not a regular file: its settings were read as empty, and no "
+                            "setting was saved.");
+}
+
+namespace {
+
+constexpr size_t Bound = kernel::MaxProfileFileSize;
+static_assert(Bound == 16u << 20);
+const std::string BigHead = "[Quorvel]\r\nMask=*.TXT\r\nAlt Dir=   \r\n;";
+
+// A WIN.INI of `size` bytes whose [Quorvel] section comes first, then a long comment.
+std::string BigProfile(size_t size) {
+    return BigHead + std::string(size - BigHead.size() - 2, 'x') + "\r\n";
+}
+
+} // namespace
+
+TEST(Profiles, WinIniOverTheBoundIsReadAsEmptyAndNeverWritten) {
+    for (size_t size : {Bound + 1, Bound * 4}) {
+        TempDrives drives;
+        drives.write('c', Ini, BigProfile(size));
+        std::string path = drives.host('c', Ini);
+        Stamp before = StampOf(path);
+
+        EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.*") << size;
+        EXPECT_EQ(GetProfileInt("Quorvel", "Mask", 9), 9u) << size;
+        EXPECT_EQ(WriteProfileString("Quorvel", "Alt Dir", "C:\\WINDOWS"), FALSE) << size;
+        EXPECT_EQ(WriteProfileString("Quorvel", "Mask", nullptr), FALSE) << size;
+        EXPECT_EQ(WriteProfileString("Quorvel", nullptr, nullptr), FALSE) << size;
+        EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.*") << size;
+
+        EXPECT_TRUE(Same(StampOf(path), before)) << "WIN.INI of " << size << " bytes was touched";
+        EXPECT_EQ(drives.read('c', Ini).compare(0, BigHead.size(), BigHead), 0);
+        std::vector<std::string> notes = kernel::NotesForUser();
+        ASSERT_EQ(notes.size(), 1u) << "told once, however often it was met";
+        EXPECT_EQ(notes[0], path +
+                                " is larger than 16 MiB: its settings were read as empty, and it "
+                                "was left as it is (no setting was saved).");
+    }
+}
+
+TEST(Profiles, WinIniUpToTheBoundIsUsedAndNoWriteTakesItPast) {
+    TempDrives drives;
+    drives.write('c', Ini, BigProfile(Bound));
+    std::string path = drives.host('c', Ini);
+    EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.TXT");
+    ASSERT_EQ(WriteProfileString("Quorvel", "Mask", "*.TX"), TRUE);
+    EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.TX");
+    EXPECT_TRUE(kernel::NotesForUser().empty());
+
+    Stamp before = StampOf(path);
+    ASSERT_EQ(before.size, off_t(Bound - 1));
+    EXPECT_EQ(WriteProfileString("Quorvel", "Mask", "*.TXT!"), FALSE) << "one byte past the bound";
+    EXPECT_TRUE(Same(StampOf(path), before));
+    EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.TX");
+    std::vector<std::string> notes = kernel::NotesForUser();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0],
+              "a setting was not saved in " + path + ", which would have grown past 16 MiB.");
 }

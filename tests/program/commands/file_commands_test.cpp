@@ -524,16 +524,16 @@ TEST_F(FileCommandsTest, LinksThatLeadToNoFileAreCopiedAndMovedAsTheSameLinks) {
     h_.file("C:\\SRC\\A.TXT", "alpha");
     h_.dir("C:\\SRC\\SUB");
     const std::string source = h_.drives().host('c', "SRC");
-    // By their host names in the source; the copies are made in lower case.
+    // By their host names in the source, which the copies keep.
     const std::map<std::string, std::string> links = {
-        {"dangling", "nowhere"}, {"loop", "loop"}, {"todir", "SUB"}};
+        {"Dangling", "nowhere"}, {"loop", "loop"}, {"ToDir", "SUB"}};
     for (const auto& [name, target] : links)
         ASSERT_EQ(symlink(target.c_str(), (source + "/" + name).c_str()), 0);
     Start({"A.TXT", "DANGLING", "LOOP", "TODIR"}, 'c');
     EXPECT_EQ(Finish(), "4 file(s), 5 bytes - Copied");
     EXPECT_TRUE(boxes_.empty());
     auto copied = host_tree::Entries(h_.drives().host('d', "DST"));
-    EXPECT_EQ(copied["a.txt"], "file:alpha");
+    EXPECT_EQ(copied["A.TXT"], "file:alpha");
     for (const auto& [name, target] : links)
         EXPECT_EQ(copied[name], "link:" + target) << name;
 

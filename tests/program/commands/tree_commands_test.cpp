@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "gone_directories.h"
 #include "host_file.h"
+#include "host_tools.h"
 #include "host_tree.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -174,6 +176,53 @@ TEST_F(TreeCommandsTest, CopiesAThreeLevelTreeWithEmptyDirectoriesAndMarkedFiles
         EXPECT_EQ(Attributes(copy) & 0x07, 0) << f.name << ": the copy is an ordinary file";
     }
     EXPECT_EQ(Attributes("C:\\WORK\\TREE\\SUB\\DEEP\\RO.TXT") & 0x01, 0x01);
+}
+
+// Every entry below a DOS directory by its DOS path from there, as the program walks it.
+std::vector<std::string> DosTree(const std::string& dosDir, const std::string& below = "") {
+    std::vector<std::string> entries;
+    std::vector<std::pair<std::string, BYTE>> found;
+    DosFindRecord record;
+    DosFindRecord* previous = DosGetTransferArea();
+    DosSetTransferArea(&record);
+    for (int16_t error = DosFindFirst((dosDir + "\\*.*").c_str(), 0x37); error == 0;
+         error = DosFindNext())
+        if (std::string(record.name) != "." && std::string(record.name) != "..")
+            found.emplace_back(record.name, record.attr);
+    DosSetTransferArea(previous);
+    for (const auto& [name, attr] : found) {
+        entries.push_back(below + name);
+        if (attr & 0x10)
+            for (const std::string& inner : DosTree(dosDir + "\\" + name, below + name + "\\"))
+                entries.push_back(inner);
+    }
+    return entries;
+}
+
+// A source tree as people keep one: the copy holds the very same host names (a leading dot,
+// long and spaced names, mixed and lower case, several dots), contents and exact times, so that
+// the host's own diff finds nothing; and the program sees the same 8.3 names in both.
+TEST_F(TreeCommandsTest, ACopiedSourceTreeIsTheSameTreeOnTheHost) {
+    const std::string source = h_.drives().host('c', "WORK/project");
+    for (const char* file : {".git/HEAD", ".git/config", ".git/refs/heads/main",
+                             ".git/objects/3f/a2b1c0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f5a4b3", ".gitignore",
+                             "Makefile", "README.md", "src/util.h", "src/Util Helpers.cpp",
+                             "src/main.c", "docs/Quarterly Report 2024.xlsx", "dist/app.tar.gz"})
+        h_.drives().write('c', std::string("WORK/project/") + file, file);
+    std::filesystem::create_directories(source + "/build");
+    const timespec exact[2] = {{1700000001, 123456789}, {1700000001, 123456789}};
+    utimensat(AT_FDCWD, (source + "/src/util.h").c_str(), exact, 0);
+    Start('y', "[project]");
+    Status(status_);
+    Run();
+    EXPECT_EQ(status_, "Copied directory \"c:\\work\\project\" to \"d:\\back\\project\"");
+    const std::string copy = h_.drives().host('d', "BACK/project");
+    EXPECT_EQ(host_tools::DiffTrees(source, copy), "");
+    EXPECT_EQ(DosTree("D:\\BACK\\PROJECT"), DosTree("C:\\WORK\\PROJECT"));
+    struct stat st;
+    ASSERT_EQ(stat((copy + "/src/util.h").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, exact[1].tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, exact[1].tv_nsec);
 }
 
 TEST_F(TreeCommandsTest, DeletesAThreeLevelTreeWithHiddenAndSystemFilesAfterOk) {
@@ -371,7 +420,7 @@ TEST_F(TreeCommandsTest, ATreeThatGoesWhileItIsWalkedStopsTheWalkAndNothingElseI
         planted["F" + std::to_string(i) + ".TXT"] = "never walked";
     planted["SUB/S.TXT"] = "never walked";
     std::string tree = h_.drives().host('c', "WORK/TREE");
-    std::string copy = h_.drives().host('d', "BACK/tree");
+    std::string copy = h_.drives().host('d', "BACK/TREE");
     auto count = [](const std::string& dir) {
         return fs::exists(dir) ? std::distance(fs::directory_iterator(dir), {}) : 0;
     };
@@ -530,7 +579,7 @@ TEST_F(TreeCommandsTest, LinksOfEveryKindAreCopiedAndTheWalkGoesOn) {
     EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
     auto expected = host_tree::Entries(h_.drives().host('c', "WORK/TREE"));
     expected["TOFILE"] = "file:alpha";
-    EXPECT_EQ(host_tree::Entries(h_.drives().host('d', "BACK/tree")), expected);
+    EXPECT_EQ(host_tree::Entries(h_.drives().host('d', "BACK/TREE")), expected);
 }
 
 // A copied directory lets no one in whom its source kept out, from the moment it is made.
@@ -553,7 +602,7 @@ TEST_F(TreeCommandsTest, CopiedDirectoriesAndFilesKeepWhoMayReadThem) {
     EXPECT_EQ(status_, "Copied directory \"c:\\work\\tree\" to \"d:\\back\\tree\"");
     for (const auto& c : cases) {
         struct stat st;
-        ASSERT_EQ(stat((h_.drives().host('d', "BACK/tree") + c.path).c_str(), &st), 0) << c.path;
+        ASSERT_EQ(stat((h_.drives().host('d', "BACK/TREE") + c.path).c_str(), &st), 0) << c.path;
         EXPECT_EQ(st.st_mode & 07777, c.copied) << c.path;
     }
 }
@@ -579,7 +628,7 @@ TEST_F(TreeCommandsTest, ATreeCopyKilledAtAnyMomentLeavesOnlyWholeCopies) {
     std::filesystem::create_directories(source + "/EMPTY");
     ASSERT_EQ(symlink("nowhere", (source + "/SUB/DANGLING").c_str()), 0);
     const auto original = host_tree::Entries(source);
-    const std::string destination = h_.drives().host('d', "BACK/tree");
+    const std::string destination = h_.drives().host('d', "BACK/TREE");
     constexpr int KillPoints = 24;
     int killed = 0;
     for (int point = 0; point < KillPoints; ++point) {

@@ -1,5 +1,6 @@
 // The help viewer on the memory screen: what WinHelp puts up, and what a reader's keys and
 // clicks do there.
+#include "bounded_child.h"
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
 #include "temp_drives.h"
@@ -223,6 +224,39 @@ TEST_F(HelpWindowTest, AFileThatCannotBeShownIsNamedInAMessage) {
         EXPECT_TRUE(screen_.shows(c.caption)) << c.caption << "\n" << screen_.text();
         EXPECT_TRUE(screen_.shows(c.message)) << c.message << "\n" << screen_.text();
     }
+}
+
+TEST_F(HelpWindowTest, APipeOrASocketInPlaceOfTheFileIsNamedAtOnceAsUnreadable) {
+    for (SpecialFile kind : {SpecialFile::Pipe, SpecialFile::Socket}) {
+        unlink(drives_.host('c', "QORVSHWR.HLP").c_str());
+        if (!MakeSpecialFile(kind, drives_.host('c', "QORVSHWR.HLP")))
+            GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
+        PlatformReset();
+        screen::SetActiveScreen(&screen_);
+        ChildOutcome outcome = RunInChildWithin(20, [&]() -> std::string {
+            if (!Open())
+                return "WinHelp failed";
+            Run();
+            // The text wraps before "file.".
+            const char* message =
+                "The help file C:\\QORVSHWR.HLP cannot be read: it is not a regular";
+            if (!screen_.shows(message) || screen_.shows("directory"))
+                return "the screen shows\n" + screen_.text();
+            return {};
+        });
+        EXPECT_TRUE(outcome.ended && outcome.failure.empty())
+            << SpecialFileName(kind) << ": " << outcome.failure;
+    }
+}
+
+TEST_F(HelpWindowTest, AFileOverTheBoundIsNotShown) {
+    drives_.write('c', "QORVSHWR.HLP", LongTopic() + std::string(4u << 20, '\n'));
+    ASSERT_TRUE(Open());
+    Run();
+    EXPECT_TRUE(
+        screen_.shows("The help file QORVSHWR.HLP cannot be shown: the help file is larger"))
+        << screen_.text();
+    EXPECT_TRUE(screen_.shows("than 4 MiB.")) << screen_.text();
 }
 
 TEST_F(HelpWindowTest, AChangedFileIsReadAgain) {

@@ -1,0 +1,66 @@
+// The program, on the memory screen, showing a directory of many files: the refresh that fills
+// its drive box, directory list and file list, each time after another program added a file, so
+// that the directory is read again. Against ls -f of the same directory (names only) and
+// find -printf '%s %T@' (each entry's facts, as a listing needs). Measured, never asserted.
+#include "../support/host_tools.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app_state.h"
+#include "program_harness.h"
+#include "quorvel_ids.h"
+
+namespace {
+
+bool Measure(int files) {
+    ProgramHarness program("[windows]\n[Quorvel]\nMain Dir=C:\\BIG\nAlt Dir=C:\\\n");
+    program.dir("C:\\BIG");
+    program.enter("C:\\BIG");
+    const std::string directory = program.drives().host('c', "BIG");
+    bench::MakeEmptyFiles(directory, "file", files);
+    std::printf("a directory of %d files, %d rounds (median, spread)\n", files, bench::Rounds);
+    bench::Series ls, find, refresh;
+    long shown = 0;
+    bool failed = false;
+    program.user().then([&] {
+        for (int round = 0; round < bench::Rounds && !failed; ++round) {
+            bench::Timing timing;
+            failed = bench::RunHostTool({"ls", "-f", directory}, &timing, true) != 0;
+            ls.add(timing);
+            failed |=
+                bench::RunHostTool({"find", directory, "-printf", "%s %T@\\n"}, &timing, true) != 0;
+            find.add(timing);
+            // A change made by another program: the next refresh must read the directory anew.
+            std::string added = directory + "/added" + std::to_string(round) + ".txt";
+            close(open(added.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+            bench::Stopwatch watch;
+            SendMessage(MainWindow, WM_COMMAND, CMD_REFRESH, 0);
+            refresh.add(watch.stop());
+            shown = long(SendDlgItemMessage(MainWindow, IDC_FILELIST, LB_GETCOUNT, 0, 0));
+        }
+    });
+    program.closeWithAltF4();
+    program.run();
+    if (failed)
+        return false;
+    std::printf("  files in the list after the last refresh: %ld\n", shown);
+    ls.print("ls -f");
+    find.print("find -printf '%s %T@'");
+    refresh.print("refresh of the program");
+    bench::PrintTimeRatio("refresh against ls -f", refresh, ls, "<= 2.0 at 100,000 files");
+    bench::PrintTimeRatio("refresh against find -printf", refresh, find, "none of its own");
+    return shown == files + bench::Rounds;
+}
+
+} // namespace
+
+// Usage: dir_refresh_bench [files ...]; 1,000, 10,000 and 100,000 when none are given.
+int main(int argc, char** argv) {
+    return bench::MeasureEachSize(argc, argv, {1000, 10000, 100000},
+                                  [](long files) { return Measure(int(files)); });
+}
