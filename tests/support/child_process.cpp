@@ -42,27 +42,11 @@ Outcome Stop(pid_t pid, bool onPurpose) {
     int status = 0;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    return onPurpose ? OutcomeOf(status, true) : Outcome();
-}
-
-// The one wait of every child: until it ends, until `enough` (looked at between looks at the
-// child, with no pause) says to kill it, or until `seconds` have passed and it counts as stuck.
-// Without `enough` the looks are a little apart.
-Outcome Watch(pid_t pid, int seconds, const std::function<bool()>& enough) {
-    if (pid <= 0)
-        return Outcome();
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return OutcomeOf(status, false);
-        if (enough && enough())
-            return Stop(pid, true);
-        if (Clock::now() > deadline)
-            return Stop(pid, false);
-        if (!enough)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    if (onPurpose)
+        return OutcomeOf(status, true);
+    Outcome stuck;
+    stuck.stuck = true;
+    return stuck;
 }
 
 // What a child that drops its rights says before it runs its work, through a pipe of its own,
@@ -140,8 +124,60 @@ bool CanCountWrites() {
     return BytesWritten(getpid()) >= 0;
 }
 
+// The one wait of every child: until it ends, until `between` (called between the looks at it)
+// says to kill it, or until `seconds` have passed and it counts as stuck. Without `between` the
+// looks are a little apart.
+Outcome WaitWatching(pid_t pid, int seconds, const std::function<bool()>& between) {
+    if (pid <= 0)
+        return Outcome();
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return OutcomeOf(status, false);
+        if (between && between())
+            return Stop(pid, true);
+        if (Clock::now() > deadline)
+            return Stop(pid, false);
+        if (!between)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 Outcome Wait(pid_t pid, int seconds) {
-    return Watch(pid, seconds, nullptr);
+    return WaitWatching(pid, seconds, nullptr);
+}
+
+Findings RunAndReport(const std::function<std::string()>& body, int seconds) {
+    Findings findings;
+    int report[2];
+    if (pipe(report) != 0) {
+        findings.failure = std::string("no pipe: ") + std::strerror(errno);
+        return findings;
+    }
+    pid_t pid = Start([&] {
+        close(report[0]);
+        std::string failure = body();
+        ssize_t ignored = write(report[1], failure.data(), failure.size());
+        (void)ignored;
+        return 0;
+    });
+    close(report[1]);
+    Outcome outcome = Wait(pid, seconds);
+    if (outcome.stuck) {
+        close(report[0]);
+        findings.failure = "still running after " + std::to_string(seconds) + " s";
+        return findings;
+    }
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(report[0], buffer, sizeof buffer)) > 0)
+        findings.failure.append(buffer, size_t(got));
+    close(report[0]);
+    findings.ended = true;
+    if (outcome.exitCode != 0)
+        findings.failure += " (the child did not end normally)";
+    return findings;
 }
 
 Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int moreLooks,
@@ -152,7 +188,7 @@ Outcome KillAfterWriting(const std::function<int()>& work, int64_t bytes, int mo
         return work();
     });
     int looksLeft = moreLooks;
-    return Watch(pid, seconds, [pid, bytes, &looksLeft] {
+    return WaitWatching(pid, seconds, [pid, bytes, &looksLeft] {
         return BytesWritten(pid) >= bytes && looksLeft-- <= 0;
     });
 }

@@ -1,10 +1,11 @@
 // Work done by another process, for tests of what another program, a kill or another user does
-// to the platform: a forked child that runs a function and ends with its result, one killed on
-// purpose once it has written a given number of bytes, one that holds what it has until it is
-// killed, and one that first drops to the unprivileged user nobody, so that permission bits bite
-// even when the tests run as root. All of them start with Start and end through one bounded
-// wait, so a child that hangs fails the test instead of holding it. A child works on the host
-// only: the platform it shares with the test until it starts afresh is not for it.
+// to the platform: a forked child that runs a function and ends with its result, one that makes
+// calls that might block and says what it found wrong, one killed on purpose once it has written
+// a given number of bytes, one that holds what it has until it is killed, and one that first
+// drops to the unprivileged user nobody, so that permission bits bite even when the tests run as
+// root. All of them start with Start and end through one bounded wait, so a child that hangs
+// fails the test instead of holding it. A child works on the host only: the platform it shares
+// with the test until it starts afresh is not for it.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +18,32 @@ namespace child_process {
 // What became of a child.
 struct Outcome {
     bool killed = false; // ended by the kill the test asked for, before it ended by itself
-    int exitCode = -1;   // its result when it ended by itself; -1 when killed or stuck
+    bool stuck = false;  // still running at the bound, and killed then
+    int exitCode = -1;   // its result when it ended by itself; -1 when killed, stuck or signalled
 };
 
 // Forks; the child runs `work` and exits with its result, never returning into the test.
 pid_t Start(const std::function<int()>& work);
 
 // Waits for a child to end, at most `seconds`; a child still running then is killed and the
-// outcome says it was stuck (exitCode -1, killed false).
+// outcome says it was stuck.
 Outcome Wait(pid_t pid, int seconds = 60);
+// The same wait, with `between` called between the looks at the child (and no pause of its
+// own, so that `between` sets the pace): a child for which it answers true is killed on purpose.
+Outcome WaitWatching(pid_t pid, int seconds, const std::function<bool()>& between);
 
 // Runs `work` in a child and waits for it: its result, or -1 when it did not end by itself
 // within `seconds`.
 int Run(const std::function<int()>& work, int seconds = 60);
+
+// What a child that looked for faults found.
+struct Findings {
+    bool ended = false;  // false: still running at the bound, and killed then
+    std::string failure; // what the child found wrong; empty when all was well
+};
+// Runs `body`, calls that might block, in a child that ends as soon as it returns what it found
+// wrong (the empty text when all was well).
+Findings RunAndReport(const std::function<std::string()>& body, int seconds = 60);
 
 // The bytes a child has written so far (the host's count of its writes), or -1 when it has
 // ended or the host keeps no such count.

@@ -1,11 +1,13 @@
-// Host files as a test reads, writes and copies them.
+// Host files as a test reads, writes and copies them, and special files.
 #include "host_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 std::optional<std::string> ReadHostFile(const std::string& path) {
@@ -44,4 +46,26 @@ void CopyHostFile(const std::string& from, const std::string& to, mode_t mode) {
     WriteHostFile(to, *bytes, mode);
     if (chmod(to.c_str(), mode) != 0)
         throw std::runtime_error("cannot set the bits of " + to);
+}
+
+bool MakeSpecialFile(SpecialFile kind, const std::string& path) {
+    if (kind == SpecialFile::Pipe)
+        return mkfifo(path.c_str(), 0644) == 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // The name stays on the disk after the socket is closed.
+    bool made =
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+    close(fd);
+    return made;
+}
+
+const char* SpecialFileName(SpecialFile kind) {
+    return kind == SpecialFile::Pipe ? "a named pipe" : "a socket";
 }

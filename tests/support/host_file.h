@@ -1,4 +1,5 @@
-// Host files as a test reads, writes and copies them, outside the disk layer under test.
+// Host files as a test reads, writes and copies them, outside the disk layer under test, and the
+// special files that the platform must never block on.
 #pragma once
 
 #include <optional>
@@ -15,3 +16,8 @@ void WriteHostFile(const std::string& path, std::string_view content, mode_t mod
 // Writes a copy of a host file with exactly the given permission bits, whatever the umask; throws
 // when it cannot.
 void CopyHostFile(const std::string& from, const std::string& to, mode_t mode);
+
+enum class SpecialFile { Pipe, Socket };
+// Makes a named pipe, or a listening socket's name, at `path`. False when the host cannot.
+bool MakeSpecialFile(SpecialFile kind, const std::string& path);
+const char* SpecialFileName(SpecialFile kind);

@@ -1,18 +1,39 @@
 // Host tools for tests, through fork and exec.
 #include "host_tools.h"
 
+#include "child_process.h"
+
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace host_tools {
+
+namespace {
+
+// Reads what the pipe holds, waiting for it at most `milliseconds`: whether anything came.
+// *open goes false once the pipe is closed.
+bool TakeWaiting(int fd, std::string* text, int milliseconds, bool* open) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, milliseconds) <= 0)
+        return false;
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        text->append(buffer, size_t(n));
+        return true;
+    }
+    if (n == 0 || errno != EINTR)
+        *open = false;
+    return false;
+}
+
+} // namespace
 
 int Run(const std::vector<std::string>& args, std::string* output, int seconds) {
     if (args.empty())
@@ -20,13 +41,7 @@ int Run(const std::vector<std::string>& args, std::string* output, int seconds) 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return -1;
-    }
-    if (pid == 0) {
+    pid_t pid = child_process::Start([&] {
         dup2(pipeFds[1], 1);
         dup2(pipeFds[1], 2);
         int devNull = open("/dev/null", O_RDONLY);
@@ -37,57 +52,31 @@ int Run(const std::vector<std::string>& args, std::string* output, int seconds) 
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
-        _exit(127);
-    }
+        return 127;
+    });
     close(pipeFds[1]);
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool open = true;
+    if (pid < 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
     // A tool that goes into the background (fusefat) may leave a child holding the pipe: the
     // tool's own end is what is waited for, and the pipe read only while it has something.
-    int status = 0;
-    bool ended = false;
-    while (!ended) {
-        if (open) {
-            pollfd p{pipeFds[0], POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) {
-                char buffer[4096];
-                ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-                if (n > 0)
-                    text.append(buffer, size_t(n));
-                else if (n == 0 || errno != EINTR)
-                    open = false;
-            }
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            ended = true;
-        } else if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            close(pipeFds[0]);
-            if (output)
-                *output = text + "\n(still running after the bound; killed)";
-            return -1;
-        }
-    }
-    // What the tool wrote just before it ended.
-    for (bool more = open; more;) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        more = poll(&p, 1, 0) > 0;
-        char buffer[4096];
-        ssize_t n = more ? read(pipeFds[0], buffer, sizeof buffer) : 0;
-        if (n > 0)
-            text.append(buffer, size_t(n));
+    std::string text;
+    bool open = true;
+    child_process::Outcome outcome = child_process::WaitWatching(pid, seconds, [&] {
+        if (open)
+            TakeWaiting(pipeFds[0], &text, 20, &open);
         else
-            more = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    });
+    // What the tool wrote just before it ended.
+    while (!outcome.stuck && open && TakeWaiting(pipeFds[0], &text, 0, &open)) {
     }
     close(pipeFds[0]);
     if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *output = outcome.stuck ? text + "\n(still running after the bound; killed)" : text;
+    return outcome.exitCode;
 }
 
 bool Available(const std::string& tool) {

@@ -1,6 +1,7 @@
 // Drive facts and label services on real temporary drives, RAM disks and substitutes.
-#include "bounded_child.h"
+#include "child_process.h"
 #include "dos_test_util.h"
+#include "host_file.h"
 #include "kernel/user_notices.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
@@ -162,19 +163,21 @@ TEST(LabelServices, APipeOrASocketInPlaceOfTheLabelFileIsNoLabelAndStays) {
         std::string path = drives.host('c', ".windows-label");
         if (!MakeSpecialFile(kind, path))
             GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
-        ChildOutcome outcome = RunInChildWithin(20, []() -> std::string {
-            DosFindRecord record;
-            DosSetTransferArea(&record);
-            if (int16_t error = DosFindFirst("C:\\*.*", 0x08); error != 18)
-                return "the label search gave " + std::to_string(error);
-            auto rename = LabelBlock(3, "???????????", "NEW");
-            if (DosFcbRename(rename.data()) != 0xFF)
-                return "a label was renamed";
-            WORD handle;
-            if (int16_t error = DosCreateFile("C:\\NEWLABEL", 0x08, &handle); error != 5)
-                return "making a label over it gave " + std::to_string(error);
-            return {};
-        });
+        child_process::Findings outcome = child_process::RunAndReport(
+            []() -> std::string {
+                DosFindRecord record;
+                DosSetTransferArea(&record);
+                if (int16_t error = DosFindFirst("C:\\*.*", 0x08); error != 18)
+                    return "the label search gave " + std::to_string(error);
+                auto rename = LabelBlock(3, "???????????", "NEW");
+                if (DosFcbRename(rename.data()) != 0xFF)
+                    return "a label was renamed";
+                WORD handle;
+                if (int16_t error = DosCreateFile("C:\\NEWLABEL", 0x08, &handle); error != 5)
+                    return "making a label over it gave " + std::to_string(error);
+                return {};
+            },
+            20);
         EXPECT_TRUE(outcome.ended && outcome.failure.empty())
             << SpecialFileName(kind) << ": " << outcome.failure;
         struct stat st;
@@ -189,10 +192,12 @@ TEST(LabelServices, AWriteNeverOpensWhatStandsBesideTheLabel) {
     drives.write('c', ".windows-label", "OLDLABEL\n");
     // The name a label was once written under before it was renamed into place.
     ASSERT_EQ(mkfifo(drives.host('c', ".windows-label.new").c_str(), 0644), 0);
-    ChildOutcome outcome = RunInChildWithin(20, []() -> std::string {
-        auto rename = LabelBlock(3, "OLDLABEL", "NEWLABEL");
-        return DosFcbRename(rename.data()) == 0 ? "" : "the rename failed";
-    });
+    child_process::Findings outcome = child_process::RunAndReport(
+        []() -> std::string {
+            auto rename = LabelBlock(3, "OLDLABEL", "NEWLABEL");
+            return DosFcbRename(rename.data()) == 0 ? "" : "the rename failed";
+        },
+        20);
     EXPECT_TRUE(outcome.ended && outcome.failure.empty()) << outcome.failure;
     EXPECT_EQ(drives.read('c', ".windows-label"), "NEWLABEL\n");
 }

@@ -1,6 +1,7 @@
 // The profile calls on a real WIN.INI in C:\WINDOWS of temporary drives: what reads give, what
 // writes leave in the file byte for byte, and the files that cannot be written.
-#include "bounded_child.h"
+#include "child_process.h"
+#include "host_file.h"
 #include "kernel.h"
 #include "kernel/profile_file.h"
 #include "kernel/user_notices.h"
@@ -351,7 +352,8 @@ TEST(Profiles, APipeOrASocketInPlaceOfWinIniOrItsLockNeverBlocksAndStays) {
             if (!MakeSpecialFile(kind, path))
                 GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
             Stamp before = StampOf(path);
-            ChildOutcome outcome = RunInChildWithin(20, ProfileCallsOnSpecialFile);
+            child_process::Findings outcome =
+                child_process::RunAndReport(ProfileCallsOnSpecialFile, 20);
             EXPECT_TRUE(outcome.ended && outcome.failure.empty())
                 << SpecialFileName(kind) << " as " << name << ": " << outcome.failure;
             EXPECT_TRUE(Same(StampOf(path), before)) << SpecialFileName(kind) << " as " << name;

@@ -1,6 +1,7 @@
 // The help viewer on the memory screen: what WinHelp puts up, and what a reader's keys and
 // clicks do there.
-#include "bounded_child.h"
+#include "child_process.h"
+#include "host_file.h"
 #include "platformhooks.h"
 #include "screen/memory_screen.h"
 #include "temp_drives.h"
@@ -233,17 +234,19 @@ TEST_F(HelpWindowTest, APipeOrASocketInPlaceOfTheFileIsNamedAtOnceAsUnreadable) 
             GTEST_SKIP() << "cannot make " << SpecialFileName(kind) << " here";
         PlatformReset();
         screen::SetActiveScreen(&screen_);
-        ChildOutcome outcome = RunInChildWithin(20, [&]() -> std::string {
-            if (!Open())
-                return "WinHelp failed";
-            Run();
-            // The text wraps before "file.".
-            const char* message =
-                "The help file C:\\QORVSHWR.HLP cannot be read: it is not a regular";
-            if (!screen_.shows(message) || screen_.shows("directory"))
-                return "the screen shows\n" + screen_.text();
-            return {};
-        });
+        child_process::Findings outcome = child_process::RunAndReport(
+            [&]() -> std::string {
+                if (!Open())
+                    return "WinHelp failed";
+                Run();
+                // The text wraps before "file.".
+                const char* message =
+                    "The help file C:\\QORVSHWR.HLP cannot be read: it is not a regular";
+                if (!screen_.shows(message) || screen_.shows("directory"))
+                    return "the screen shows\n" + screen_.text();
+                return {};
+            },
+            20);
         EXPECT_TRUE(outcome.ended && outcome.failure.empty())
             << SpecialFileName(kind) << ": " << outcome.failure;
     }
