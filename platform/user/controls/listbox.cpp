@@ -370,6 +370,13 @@ void TrackOwnBar(HWND hwnd, ListState& state, int row) {
         SetCapture(hwnd);
 }
 
+// The wheel scrolls the list under the pointer; the selection stays where it is.
+LRESULT OnMouseWheel(HWND hwnd, ListState& state, WPARAM wParam) {
+    int notches = int16_t(wParam) / WheelNotch;
+    SetTop(hwnd, state, state.top - notches * WheelLines);
+    return 0;
+}
+
 // --- keys --------------------------------------------------------------------------------
 
 LRESULT OnKeyDown(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
@@ -573,8 +580,14 @@ LRESULT OnButtonUp(HWND hwnd, ListState& state, LPARAM lParam) {
 
 LRESULT OnFocus(HWND hwnd, ListState& state, bool focused) {
     state.focused = focused;
-    if (!focused)
+    // A press that the focus left (a double click that opened something elsewhere) gives the
+    // mouse back too, so that the next click reaches the window under it.
+    if (!focused && state.mouseDown) {
         state.mouseDown = false;
+        state.changedByMouse = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
     Repaint(hwnd);
     NotifyUser(hwnd, state, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
     return 0;
@@ -850,6 +863,8 @@ LRESULT Handle(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM 
         return OnMouseMove(hwnd, state, wParam, lParam);
     case WM_LBUTTONUP:
         return OnButtonUp(hwnd, state, lParam);
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(hwnd, state, wParam);
     case WM_SETFOCUS:
         return OnFocus(hwnd, state, true);
     case WM_KILLFOCUS:
