@@ -22,7 +22,9 @@ namespace user::controls {
 
 namespace {
 
-constexpr int DefaultTabColumns = 8;
+// Without tab stops of its own a list stops every 14 columns: a column then holds an 11-digit
+// number (16 TB in kilobytes) and two spaces before it, so numbers of any length line up.
+constexpr int DefaultTabColumns = 14;
 
 struct ListState : ControlState {
     ListItems items;
