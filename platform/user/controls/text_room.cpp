@@ -135,23 +135,29 @@ int RightLimit(HWND hwnd, const Window& window) {
     return std::max(limit, right);
 }
 
+// A static text or a check box or radio button, of any height.
+bool IsTextControl(HWND hwnd, const Window& window) {
+    if (!window.isChild() || window.text.empty())
+        return false;
+    LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC)
+        return IsTextKind(window.style);
+    return (code & DLGC_BUTTON) && !(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
+           IsMarkedKind(window.style);
+}
+
 } // namespace
 
 int CellsForText(HWND hwnd) {
     Window* window = Find(hwnd);
-    if (!window || !window->isChild() || window->height < 1 || window->text.empty())
+    if (!window || window->height < 1 || !IsTextControl(hwnd, *window))
         return 0;
-    LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
-    if ((code & DLGC_STATIC) && IsTextKind(window->style)) {
-        // A static of more rows wraps its text; only a one-row one is cut.
-        if (window->height != 1 || window->text.find_first_of("\r\n") != std::string::npos)
-            return 0;
-        return int(ParseMnemonic(window->text, (window->style & SS_NOPREFIX) == 0).text.size());
-    }
-    if ((code & DLGC_BUTTON) && !(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) &&
-        IsMarkedKind(window->style))
+    if (IsMarkedKind(window->style) && !(SendMessage(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
         return CheckMarkCells + int(ParseMnemonic(window->text).text.size());
-    return 0;
+    // A static of more rows wraps its text; only a one-row one is cut.
+    if (window->height != 1 || window->text.find_first_of("\r\n") != std::string::npos)
+        return 0;
+    return int(ParseMnemonic(window->text, (window->style & SS_NOPREFIX) == 0).text.size());
 }
 
 int WidenToText(HWND hwnd, bool mayMove) {
@@ -173,11 +179,41 @@ int WidenToText(HWND hwnd, bool mayMove) {
     return shift;
 }
 
+namespace {
+
+// A control whose outer column falls on a line of the frame around it (both edges rounded to
+// the same cell) steps inside the line.
+void KeepInsideFrames(const std::vector<HWND>& children) {
+    for (HWND child : children) {
+        Window* control = Find(child);
+        if (!control || !IsTextControl(child, *control))
+            continue;
+        for (HWND other : children) {
+            Window* frame = Find(other);
+            if (other == child || !frame || !(frame->style & WS_VISIBLE))
+                continue;
+            CellRect rect = RectOf(*frame);
+            CellRect own = RectOf(*control);
+            if (!Encloses(rect, own) || own.width < 3)
+                continue;
+            int left = own.x == rect.x ? own.x + 1 : own.x;
+            int right = own.x + own.width == rect.x + rect.width ? own.x + own.width - 1
+                                                                 : own.x + own.width;
+            if (left != own.x || right != own.x + own.width)
+                MoveWindow(child, int16_t(left), control->y, int16_t(right - left),
+                           control->height, FALSE);
+        }
+    }
+}
+
+} // namespace
+
 void FitControlsToCells(HWND dialog) {
     Window* window = Find(dialog);
     if (!window)
         return;
     std::vector<HWND> children = window->children;
+    KeepInsideFrames(children);
     for (size_t i = 0; i < children.size(); ++i) {
         Window* text = Find(children[i]);
         if (!text || CellsForText(children[i]) == 0)

@@ -18,9 +18,10 @@ int CellsForText(HWND hwnd);
 // narrows. Answers the columns it moved left.
 int WidenToText(HWND hwnd, bool mayMove);
 
-// Makes the controls of a new dialog fit the cell grid: a text that would cover part of a
-// control made before it (an icon beside a caption) starts after it, and every text control
-// takes the room its text needs.
+// Makes the controls of a new dialog fit the cell grid: a text control whose edge fell on a
+// line of its frame steps inside it, a text that would cover part of a control made before it
+// (an icon beside a caption) starts after it, and every text control takes the room its text
+// needs.
 void FitControlsToCells(HWND dialog);
 
 } // namespace user::controls
