@@ -146,6 +146,56 @@ bool IsTextControl(HWND hwnd, const Window& window) {
            IsMarkedKind(window.style);
 }
 
+// A control whose outer column falls on a line of the frame around it (both edges rounded to
+// the same cell) steps inside the line.
+void KeepInsideFrames(const std::vector<HWND>& children) {
+    for (HWND child : children) {
+        Window* control = Find(child);
+        if (!control || !IsTextControl(child, *control))
+            continue;
+        for (HWND other : children) {
+            Window* frame = Find(other);
+            if (other == child || !frame || !(frame->style & WS_VISIBLE))
+                continue;
+            CellRect rect = RectOf(*frame);
+            CellRect own = RectOf(*control);
+            if (!Encloses(rect, own) || own.width < 3)
+                continue;
+            int left = own.x == rect.x ? own.x + 1 : own.x;
+            int right = own.x + own.width == rect.x + rect.width ? own.x + own.width - 1
+                                                                 : own.x + own.width;
+            if (left != own.x || right != own.x + own.width)
+                MoveWindow(child, int16_t(left), control->y, int16_t(right - left),
+                           control->height, FALSE);
+        }
+    }
+}
+
+// A text that would cover part of a control made before it on its left (a caption beside an
+// icon) starts after that control.
+void StartAfterEarlierControls(const std::vector<HWND>& children) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        Window* text = Find(children[i]);
+        if (!text || CellsForText(children[i]) == 0)
+            continue;
+        CellRect own = RectOf(*text);
+        int left = own.x;
+        for (size_t j = 0; j < i; ++j) {
+            Window* earlier = Find(children[j]);
+            if (!earlier || !(earlier->style & WS_VISIBLE))
+                continue;
+            CellRect rect = RectOf(*earlier);
+            if (rect.empty() || !SharesRows(own, rect) || Encloses(rect, own) ||
+                Encloses(own, rect) || rect.x > left || rect.x + rect.width <= left)
+                continue;
+            left = rect.x + rect.width;
+        }
+        if (left > own.x && left < own.x + own.width)
+            MoveWindow(children[i], int16_t(left), text->y, int16_t(own.x + own.width - left),
+                       text->height, FALSE);
+    }
+}
+
 } // namespace
 
 int CellsForText(HWND hwnd) {
@@ -179,61 +229,13 @@ int WidenToText(HWND hwnd, bool mayMove) {
     return shift;
 }
 
-namespace {
-
-// A control whose outer column falls on a line of the frame around it (both edges rounded to
-// the same cell) steps inside the line.
-void KeepInsideFrames(const std::vector<HWND>& children) {
-    for (HWND child : children) {
-        Window* control = Find(child);
-        if (!control || !IsTextControl(child, *control))
-            continue;
-        for (HWND other : children) {
-            Window* frame = Find(other);
-            if (other == child || !frame || !(frame->style & WS_VISIBLE))
-                continue;
-            CellRect rect = RectOf(*frame);
-            CellRect own = RectOf(*control);
-            if (!Encloses(rect, own) || own.width < 3)
-                continue;
-            int left = own.x == rect.x ? own.x + 1 : own.x;
-            int right = own.x + own.width == rect.x + rect.width ? own.x + own.width - 1
-                                                                 : own.x + own.width;
-            if (left != own.x || right != own.x + own.width)
-                MoveWindow(child, int16_t(left), control->y, int16_t(right - left),
-                           control->height, FALSE);
-        }
-    }
-}
-
-} // namespace
-
 void FitControlsToCells(HWND dialog) {
     Window* window = Find(dialog);
     if (!window)
         return;
     std::vector<HWND> children = window->children;
     KeepInsideFrames(children);
-    for (size_t i = 0; i < children.size(); ++i) {
-        Window* text = Find(children[i]);
-        if (!text || CellsForText(children[i]) == 0)
-            continue;
-        CellRect own = RectOf(*text);
-        int left = own.x;
-        for (size_t j = 0; j < i; ++j) {
-            Window* earlier = Find(children[j]);
-            if (!earlier || !(earlier->style & WS_VISIBLE))
-                continue;
-            CellRect rect = RectOf(*earlier);
-            if (rect.empty() || !SharesRows(own, rect) || Encloses(rect, own) ||
-                Encloses(own, rect) || rect.x > left || rect.x + rect.width <= left)
-                continue;
-            left = rect.x + rect.width;
-        }
-        if (left > own.x && left < own.x + own.width)
-            MoveWindow(children[i], int16_t(left), text->y, int16_t(own.x + own.width - left),
-                       text->height, FALSE);
-    }
+    StartAfterEarlierControls(children);
     // A text moved left takes the texts standing in its column with it, so that they line up.
     for (size_t i = 0; i < children.size(); ++i) {
         Window* text = Find(children[i]);
