@@ -228,6 +228,11 @@ void Deliver(const screen::InputEvent& event) {
     } else if (const auto* mouse = std::get_if<screen::MouseEvent>(&event)) {
         DeliverMouse(*mouse);
     } else if (std::get_if<screen::ResizeEvent>(&event)) {
+        // Windows come back onto a screen that changed size, as far as they fit, as they are
+        // placed when made: the main window stays whole on any screen it fits.
+        for (HWND hwnd : std::vector<HWND>(Wm().zOrder))
+            if (Window* window = Find(hwnd); window && !IsMinimized(*window))
+                KeepOnScreen(*window);
         RequestRedraw();
     } else if (endOfSession) {
         EndSession();

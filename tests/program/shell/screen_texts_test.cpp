@@ -2,6 +2,7 @@
 // every text of the dialogs whole, beside the frames around it rather than on their lines.
 #include "program_harness.h"
 
+#include "app_state.h"
 #include "quorvel_ids.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,26 @@ bool IsVerticalLine(char32_t glyph) {
     return glyph == U'│' || glyph == U'├' || glyph == U'┤' || glyph == U'║';
 }
 
+// The frame of the main window on a screen of `width` columns it is at least as wide as: the
+// caption's boxes in its first and last columns, its side edges down both.
+void ExpectFramedAcross(const screen::MemoryScreen& user, int width) {
+    ASSERT_EQ(user.picture().width(), width);
+    EXPECT_EQ(user.cell(0, 0).glyph, U'[') << user.text();
+    EXPECT_EQ(user.cell(width - 2, 0).glyph, U'▼') << "the minimise box\n" << user.text();
+    EXPECT_EQ(user.cell(width - 1, 0).glyph, U']');
+    for (int y = 1; y < user.picture().height() - 1 && y < 23; ++y) {
+        EXPECT_TRUE(IsVerticalLine(user.cell(0, y).glyph)) << "left edge, row " << y;
+        EXPECT_TRUE(IsVerticalLine(user.cell(width - 1, y).glyph)) << "right edge, row " << y;
+    }
+}
+
 TEST(ScreenTexts, TheWholeMainWindowIsOnAnEightyByTwentyFourScreen) {
     ProgramHarness program;
     program.file("C:\\WORK\\A.TXT", "abc");
     screen::MemoryScreen& user = program.user();
-    user.then([&] {
-        ASSERT_EQ(user.picture().width(), 80);
+    auto whole = [&] {
         ASSERT_EQ(user.picture().height(), 24);
-        EXPECT_EQ(user.cell(0, 0).glyph, U'[') << user.text();
-        EXPECT_EQ(user.cell(78, 0).glyph, U'▼') << "the minimise box\n" << user.text();
-        EXPECT_EQ(user.cell(79, 0).glyph, U']');
-        for (int y = 1; y < 23; ++y) {
-            EXPECT_TRUE(IsVerticalLine(user.cell(0, y).glyph)) << "left edge, row " << y;
-            EXPECT_TRUE(IsVerticalLine(user.cell(79, y).glyph)) << "right edge, row " << y;
-        }
+        ExpectFramedAcross(user, 80);
         EXPECT_EQ(user.cell(0, 23).glyph, U'└');
         EXPECT_EQ(user.cell(79, 23).glyph, U'┘') << user.text();
         for (const char* text : {"Destination:", "1 file(s), 3 bytes - Selected", "Copy Files",
@@ -47,7 +54,18 @@ TEST(ScreenTexts, TheWholeMainWindowIsOnAnEightyByTwentyFourScreen) {
         ASSERT_TRUE(status);
         EXPECT_TRUE(IsVerticalLine(user.cell(status->x - 1, status->y).glyph)) << user.text();
         EXPECT_EQ(user.cell(status->x, status->y + 1).glyph, U'─') << "the frame's foot below";
+    };
+    user.then(whole);
+    // Smaller, the window keeps its frame at the screen's edge; back at 80x24 it is whole again,
+    // also after a larger screen had it placed further right.
+    user.resize(60, 20).key(VK_SHIFT).then([&] { ExpectFramedAcross(user, 60); });
+    user.resize(100, 30).key(VK_SHIFT).then([] {
+        RECT rect;
+        GetWindowRect(MainWindow, &rect);
+        MoveWindow(MainWindow, 19, rect.top, int16_t(rect.right - rect.left),
+                   int16_t(rect.bottom - rect.top), TRUE);
     });
+    user.resize(80, 24).key(VK_SHIFT).then(whole);
     program.enter("C:\\WORK");
     program.closeWithAltF4();
     EXPECT_EQ(program.run(), 0);
