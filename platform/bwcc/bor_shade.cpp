@@ -39,6 +39,29 @@ std::vector<bool> CoveredCells(HWND hwnd, const user::Window& shade, int width, 
     return covered;
 }
 
+// Whether a control that the frame encloses stands on its top row (or its bottom row). A frame
+// made for half a row of room above or below its contents has none in cells; it then leaves that
+// line out and runs its sides straight through the row, so that neither hides the other.
+bool ContentOnRow(HWND hwnd, const user::Window& shade, bool bottom) {
+    user::Window* parent = user::Find(shade.parent);
+    if (!parent)
+        return false;
+    user::CellRect own = user::WindowRectOnScreen(hwnd);
+    int row = bottom ? own.y + own.height - 1 : own.y;
+    for (HWND sibling : parent->children) {
+        const user::Window* other = user::Find(sibling);
+        if (sibling == hwnd || !other || !(other->style & WS_VISIBLE))
+            continue;
+        user::CellRect rect = user::WindowRectOnScreen(sibling);
+        bool inside = rect.x >= own.x && rect.y >= own.y &&
+                      rect.x + rect.width <= own.x + own.width &&
+                      rect.y + rect.height <= own.y + own.height;
+        if (inside && !rect.empty() && rect.y <= row && row < rect.y + rect.height)
+            return true;
+    }
+    return false;
+}
+
 // A shade paints without the erase of BeginPaint: it lies over the controls it frames, and the
 // cells inside its lines, and those of its lines that another control covers, are theirs.
 void Paint(HWND hwnd) {
@@ -56,13 +79,22 @@ void Paint(HWND hwnd) {
     user::Canvas aside(lines, 0, 0, user::CellRect{0, 0, width, height});
     std::vector<bool> drawn(size_t(width) * size_t(height), false);
     switch (window->style & 0x000F) {
-    case BORSHADE_FRAME:
+    case BORSHADE_FRAME: {
         aside.frame(user::CellRect{0, 0, width, height}, user::FrameStyle::Sunken, line);
-        for (int y = 0; y < height; ++y)
+        bool openTop = ContentOnRow(hwnd, *window, false);
+        bool openBottom = ContentOnRow(hwnd, *window, true);
+        for (int y = 0; y < height; ++y) {
+            bool open = (y == 0 && openTop) || (y == height - 1 && openBottom);
+            bool lineRow = (y == 0 || y == height - 1) && !open;
             for (int x = 0; x < width; ++x)
-                drawn[size_t(y) * size_t(width) + size_t(x)] =
-                    y == 0 || y == height - 1 || x == 0 || x == width - 1;
+                drawn[size_t(y) * size_t(width) + size_t(x)] = lineRow || x == 0 || x == width - 1;
+            if (open && width > 1) {
+                aside.vline(0, y, 1, lines.at(0, y).style);
+                aside.vline(width - 1, y, 1, lines.at(width - 1, y).style);
+            }
+        }
         break;
+    }
     case BORSHADE_HLINE:
         aside.hline(0, 0, width, line);
         for (int x = 0; x < width && height > 0; ++x)

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -82,12 +83,14 @@ struct Search {
     Fcb pattern{};
     BYTE mask = 0;
     bool root = false;
+    bool directoriesOnly = false; // entries the directory read shows to be none are passed over
     size_t next = 0; // the next candidate: 0 ".", 1 "..", then 2 + the place in the view
 
     // Facts of the entries ahead, read at once (see Ahead below).
     struct Facts {
         bool present = false;
-        int error = 0; // why not, when not present
+        bool recalled = false; // kept already, not read now
+        int error = 0;         // why not, when not present
         EntryInfo info;
     };
     std::vector<Facts> ahead;
@@ -187,11 +190,24 @@ bool AheadValid(Search& s) {
     return true;
 }
 
-// Reads the facts of the entries from `place` on. The reading grows while the directory stays
+// Whether the entry may be looked at at all: a directories-only search need not read the
+// facts of what the directory read already shows to be no directory (a link to one is shown as
+// a file, so a link is none either).
+bool Considered(const Search& s, const ViewEntry& entry) {
+    if (s.directoriesOnly && entry.type != DT_DIR && entry.type != DT_UNKNOWN)
+        return false;
+    return MatchFcb(s.pattern, entry.fcb);
+}
+
+// Reads the facts of the entries from `place` on, or recalls those kept since the last look. The reading grows while the directory stays
 // as it was (a plain listing reads thousands at once, in several threads) and starts again
 // from one entry after any change (a walk that deletes as it goes reads each entry when it
 // gets there).
 void ReadAhead(Search& s, size_t place, bool stale) {
+    // Kept facts are good only up to the host's latest word; the threads below only read them.
+    bool recall = IsWatched(s.hostDir);
+    if (recall)
+        CatchUpWithHost();
     s.aheadSize = stale ? 1 : std::min(MaxAhead, s.aheadSize * 2);
     size_t end = std::min(s.view->size(), place + s.aheadSize);
     s.aheadBegin = place;
@@ -211,10 +227,12 @@ void ReadAhead(Search& s, size_t place, bool stale) {
         int dirFd = own.get() >= 0 ? own.get() : s.dir.get();
         for (size_t i = begin; i < stop; ++i) {
             const ViewEntry& entry = view[place + i];
-            if (!MatchFcb(s.pattern, entry.fcb))
+            if (!Considered(s, entry))
                 continue;
-            s.ahead[i].present =
-                ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &s.ahead[i].info, &s.ahead[i].error);
+            Search::Facts& facts = s.ahead[i];
+            facts.recalled = recall && RecallFacts(s.hostDir, entry.host, &facts.info);
+            facts.present = facts.recalled ||
+                            ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &facts.info, &facts.error);
         }
     });
 }
@@ -244,7 +262,7 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record, int16_
         return true;
     }
     const ViewEntry& entry = (*s.view)[index - 2];
-    if (!MatchFcb(s.pattern, entry.fcb))
+    if (!Considered(s, entry))
         return false;
     EntryInfo info;
     bool present;
@@ -262,7 +280,7 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record, int16_
         // Read while nothing was forgotten in the directory, so as good as a look of its own:
         // the next questions about this file (a command's check before it deletes or copies
         // it) need not go to the disk.
-        if (present && info.plainFile && IsWatched(s.hostDir) &&
+        if (present && !facts.recalled && info.plainFile && IsWatched(s.hostDir) &&
             FactsForgotten(s.hostDir) == s.aheadForgotten)
             KeepFacts(s.hostDir, entry.host, info);
     } else {
@@ -339,7 +357,60 @@ int16_t FindLabel(const ResolvedPath& where, DosFindRecord* record) {
     return 0;
 }
 
+// Find first, for every entry or for directories alone.
+int16_t FindFirst(const char* pattern, WORD attributes, bool directoriesOnly) {
+    DosFindRecord* record = Dos().transferArea;
+    ResolvedPath where;
+    if (int16_t error = ResolveDosPath(pattern, true, &where))
+        return error;
+    std::memset(record->reserved, 0, sizeof record->reserved);
+    if (where.isRoot)
+        return DOSERR_NO_MORE_FILES;
+    BYTE mask = BYTE(attributes);
+    if ((mask & DOS_ATTR_VOLUME) && !(mask & SelectableBits))
+        return FindLabel(where, record);
+
+    Search search;
+    search.view = where.parentView;
+    search.hostDir = where.hostParent;
+    search.pattern = where.lastFcb;
+    search.mask = mask;
+    search.root = where.hostParent == where.root;
+    search.directoriesOnly = directoriesOnly;
+    if (!search.view) {
+        int error = 0;
+        search.view = GetDirView(where.hostParent, search.root, &error);
+        if (!search.view)
+            return error == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
+    }
+    if (!where.lastWild) {
+        // One name can match once: no state to keep.
+        ptrdiff_t place = search.view->PlaceOf(where.lastFcb);
+        if (place < 0)
+            return DOSERR_NO_MORE_FILES;
+        size_t index = 2 + size_t(place);
+        int16_t error = 0;
+        if (Candidate(search, index, where.drive, record, &error))
+            return 0;
+        return error ? error : DOSERR_NO_MORE_FILES;
+    }
+    search.dir = DirFd(open(where.hostParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Table& table = Searches();
+    int slot = TakeSlot();
+    Search& s = table.slots[slot];
+    s = std::move(search);
+    s.number = table.nextNumber++;
+    if (table.nextNumber == 0)
+        table.nextNumber = 1;
+    s.lastUse = ++table.clock;
+    return Advance(s, slot, where.drive, record);
+}
+
 } // namespace
+
+int16_t FindFirstDirectory(const char* pattern, WORD attributes) {
+    return FindFirst(pattern, attributes | DOS_ATTR_DIRECTORY, true);
+}
 
 void ResetSearches() {
     Searches() = Table();
@@ -369,50 +440,7 @@ DosFindRecord* DosGetTransferArea() {
 
 // 4Eh: the first entry matching a pattern. 3 for a missing directory, 18 when nothing matches.
 int16_t DosFindFirst(const char* pattern, WORD attributes) {
-    DosFindRecord* record = Dos().transferArea;
-    ResolvedPath where;
-    if (int16_t error = ResolveDosPath(pattern, true, &where))
-        return error;
-    std::memset(record->reserved, 0, sizeof record->reserved);
-    if (where.isRoot)
-        return DOSERR_NO_MORE_FILES;
-    BYTE mask = BYTE(attributes);
-    if ((mask & DOS_ATTR_VOLUME) && !(mask & SelectableBits))
-        return FindLabel(where, record);
-
-    Search search;
-    search.view = where.parentView;
-    search.hostDir = where.hostParent;
-    search.pattern = where.lastFcb;
-    search.mask = mask;
-    search.root = where.hostParent == where.root;
-    if (!search.view) {
-        int error = 0;
-        search.view = GetDirView(where.hostParent, search.root, &error);
-        if (!search.view)
-            return error == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
-    }
-    if (!where.lastWild) {
-        // One name can match once: no state to keep.
-        ptrdiff_t place = search.view->PlaceOf(where.lastFcb);
-        if (place < 0)
-            return DOSERR_NO_MORE_FILES;
-        size_t index = 2 + size_t(place);
-        int16_t error = 0;
-        if (Candidate(search, index, where.drive, record, &error))
-            return 0;
-        return error ? error : DOSERR_NO_MORE_FILES;
-    }
-    search.dir = DirFd(open(where.hostParent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    Table& table = Searches();
-    int slot = TakeSlot();
-    Search& s = table.slots[slot];
-    s = std::move(search);
-    s.number = table.nextNumber++;
-    if (table.nextNumber == 0)
-        table.nextNumber = 1;
-    s.lastUse = ++table.clock;
-    return Advance(s, slot, where.drive, record);
+    return FindFirst(pattern, attributes, false);
 }
 
 // 4Fh: the next entry of the search in the transfer area.

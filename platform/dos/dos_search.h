@@ -3,9 +3,18 @@
 // as it was when the search began.
 #pragma once
 
+#include "wintypes.h"
+
 #include <cstddef>
+#include <cstdint>
 
 namespace dos {
+
+// Find first for a listing that wants directories alone: the search (and its find next) passes
+// over, without reading their facts, the entries that the directory read shows to be no
+// directory. It reports what DosFindFirst would, less those: files whose kind the read did not
+// tell are still reported, for the caller to tell apart by their attributes.
+int16_t FindFirstDirectory(const char* pattern, WORD attributes);
 
 void ResetSearches();
 // Slots in use (for tests of the bound).

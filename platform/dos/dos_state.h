@@ -6,6 +6,7 @@
 #include "msdos.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,6 +32,12 @@ struct DirIdentity {
     ino_t inode = 0;
 };
 
+// A drive's size and free bytes as a test sets them, reported in place of the host's.
+struct DriveSpace {
+    uint64_t totalBytes = 0;
+    uint64_t freeBytes = 0;
+};
+
 struct State {
     std::string home;
     std::array<Drive, DriveCount> drives;
@@ -43,6 +50,7 @@ struct State {
     DosFindRecord defaultTransferArea{};
     DosFindRecord* transferArea = &defaultTransferArea;
     UINT errorMode = 0;
+    std::array<std::optional<DriveSpace>, DriveCount> spaceForTests;
 };
 
 // The state, set up on first use; ForgetState drops it, so that the next use sets it up afresh.

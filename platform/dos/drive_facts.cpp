@@ -6,6 +6,7 @@
 // filesystem stands for that drive (a substitute); removable and network filesystems get a
 // media byte that is neither a floppy's nor a hard disk's, so that their type decides.
 #include "dos/dos_state.h"
+#include "platformhooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,9 +41,16 @@ bool ReadFacts(BYTE number, Facts* facts) {
     if (drive < 0 || drive >= DriveCount || DriveRoot(drive, &facts->root) != 0)
         return false;
     facts->drive = drive;
-    return statvfs(facts->root.c_str(), &facts->vfs) == 0 &&
-           statfs(facts->root.c_str(), &facts->fs) == 0 &&
-           stat(facts->root.c_str(), &facts->st) == 0;
+    if (statvfs(facts->root.c_str(), &facts->vfs) != 0 ||
+        statfs(facts->root.c_str(), &facts->fs) != 0 || stat(facts->root.c_str(), &facts->st) != 0)
+        return false;
+    if (const std::optional<DriveSpace>& space = state.spaceForTests[size_t(drive)]) {
+        constexpr unsigned long Unit = 32768;
+        facts->vfs.f_frsize = Unit;
+        facts->vfs.f_blocks = fsblkcnt_t(space->totalBytes / Unit);
+        facts->vfs.f_bavail = fsblkcnt_t(space->freeBytes / Unit);
+    }
+    return true;
 }
 
 bool IsRamFilesystem(const struct statfs& fs) {
@@ -148,6 +156,12 @@ WORD DosGetDiskFree(BYTE drive, DosDiskFree* info) {
     info->availableClusters = ClustersOf(facts, facts.vfs.f_bavail);
     info->totalClusters = ClustersOf(facts, facts.vfs.f_blocks);
     return info->sectorsPerCluster;
+}
+
+void DosSetDriveSpace(char letter, uint64_t totalBytes, uint64_t freeBytes) {
+    int drive = (letter | 0x20) - 'a';
+    if (drive >= 0 && drive < DriveCount)
+        Dos().spaceForTests[size_t(drive)] = DriveSpace{totalBytes, freeBytes};
 }
 
 // 30h: version 6.22.

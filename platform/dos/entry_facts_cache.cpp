@@ -11,7 +11,9 @@ namespace dos {
 
 namespace {
 
-constexpr size_t MaxKept = 8192;
+// Across all directories: enough for a listing of a directory of a hundred thousand files to
+// be read once and recalled after, at some twelve megabytes.
+constexpr size_t MaxKept = 131072;
 
 using Names = std::unordered_map<std::string, EntryInfo, StringHash, std::equal_to<>>;
 
@@ -49,6 +51,24 @@ void CountForgettingAll() {
     kept.floor = ++kept.tick;
 }
 
+// Room for one more of a directory: the other directories' facts go first; a directory that
+// fills the bound alone keeps what it has. Facts let go for room were true, so nothing counts
+// as forgotten.
+bool MakeRoom(std::string_view hostDir) {
+    Kept& kept = TheKept();
+    if (kept.count < MaxKept)
+        return true;
+    for (auto it = kept.byDir.begin(); it != kept.byDir.end();) {
+        if (it->first == hostDir) {
+            ++it;
+            continue;
+        }
+        kept.count -= it->second.size();
+        it = kept.byDir.erase(it);
+    }
+    return kept.count < MaxKept;
+}
+
 } // namespace
 
 bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info) {
@@ -65,8 +85,8 @@ bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* inf
 
 void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo& info) {
     Kept& kept = TheKept();
-    if (kept.count >= MaxKept)
-        ForgetAllFacts();
+    if (!MakeRoom(hostDir))
+        return;
     auto dir = kept.byDir.find(hostDir);
     if (dir == kept.byDir.end())
         dir = kept.byDir.emplace(std::string(hostDir), Names()).first;

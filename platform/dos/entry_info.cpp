@@ -217,9 +217,18 @@ timespec UnpackDosDateTime(WORD time, WORD date) {
     local.tm_hour = time >> 11;
     local.tm_min = (time >> 5) & 0x3F;
     local.tm_sec = (time & 0x1F) * 2;
-    local.tm_isdst = -1;
+    // mktime looks the zone up on the disk at every call (a copy sets a time per file);
+    // localtime_r reads it once a run. The offset is the one in force at the time itself.
+    time_t asIfUniversal = timegm(&local);
+    time_t seconds = asIfUniversal;
+    for (int pass = 0; pass < 2; ++pass) {
+        struct tm there;
+        if (!localtime_r(&seconds, &there))
+            break;
+        seconds = asIfUniversal - there.tm_gmtoff;
+    }
     timespec result{};
-    result.tv_sec = mktime(&local);
+    result.tv_sec = seconds;
     return result;
 }
 

@@ -23,6 +23,10 @@ enum class DosFault { Open, Read, Write, Create, Close, Unnamed };
 void DosInjectFault(DosFault operation, int count, int16_t error);
 void DosClearFaults();
 
+// A drive's size and free space in bytes, reported by the disk services (free space, drive
+// parameters) in place of the host filesystem's until the next PlatformReset.
+void DosSetDriveSpace(char letter, uint64_t totalBytes, uint64_t freeBytes);
+
 // The low-memory pool that GlobalDosAlloc serves (default 640 KiB).
 void KernelSetDosPoolSize(DWORD bytes);
 // A fact of the running system as a test sets it, reported in place of the host's until the next

@@ -8,6 +8,9 @@
 
 void ChangeMask(HWND mainWindow) {
     // The dialog has already stored the new mask when it ends with OK.
-    if (RunModalDialog(ProgramInstance, "MASKBOX", MainWindow, SharedDialogProcInstance) == IDOK)
-        SendMessage(mainWindow, WM_COMMAND, CMD_REFRESH, 0);
+    if (RunModalDialog(ProgramInstance, "MASKBOX", MainWindow, SharedDialogProcInstance) != IDOK)
+        return;
+    // The first file through the new mask is selected: the line shows it, as any new selection.
+    SendMessage(mainWindow, WM_COMMAND, CMD_REFRESH, 0);
+    SendMessage(mainWindow, WM_COMMAND, CMD_SHOWSELECTION, 0);
 }

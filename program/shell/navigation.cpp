@@ -142,6 +142,8 @@ void GoToRoot(HWND mainWindow) {
     GetCurrentDir(source);
     source[ROOT_LENGTH] = '\0';
     SendMainCommand(mainWindow, CMD_REFRESH, 0);
+    // The refresh changed the selection: the line must not keep the totals of the old one.
+    SendMainCommand(mainWindow, CMD_SHOWSELECTION, 0);
 }
 
 void GoToParent(HWND mainWindow) {
@@ -153,6 +155,7 @@ void GoToParent(HWND mainWindow) {
     STRIPDIR(parent);
     std::strcpy(source, parent);
     SendMainCommand(mainWindow, CMD_REFRESH, 0);
+    SendMainCommand(mainWindow, CMD_SHOWSELECTION, 0);
 }
 
 void DriveBoxNotify(HWND mainWindow, WORD code) {

@@ -1,6 +1,7 @@
 // Quorvel itself in a real terminal: started on temporary drives, the user goes into a directory,
-// changes the mask and closes with Alt+F4; WIN.INI then holds where they were and the mask. A
-// terminal that cannot show it is refused, with the cause.
+// changes the mask and closes with Alt+F4; WIN.INI then holds where they were and the mask. At
+// exactly 80x24 the whole window shows; an installed copy finds its help. A terminal that cannot
+// show it is refused, with the cause.
 #include "host_file.h"
 #include "program_drives.h"
 #include "pty_session.h"
@@ -69,6 +70,107 @@ TEST_F(ProgramInTmux, NavigateChangeTheMaskAndCloseWithAltF4) {
     EXPECT_NE(ini.find("Main Dir=D:\\DOCS"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Alt Dir=C:\\WINDOWS"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Mask=*.txt"), std::string::npos) << ini;
+}
+
+// The cells of one pane row (UTF-8, one character a cell).
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    for (size_t at = 0; at < row.size();) {
+        size_t length = 1;
+        while (at + length < row.size() && (static_cast<unsigned char>(row[at + length]) & 0xC0) == 0x80)
+            ++length;
+        cells.push_back(row.substr(at, length));
+        at += length;
+    }
+    return cells;
+}
+
+bool IsSide(const std::string& cell) {
+    return cell == "│" || cell == "├" || cell == "┤";
+}
+
+// At exactly 80x24 the whole main window is on the screen; the dialogs' texts are whole; a click
+// right after a directory opened by mouse reaches the button under it.
+TEST_F(ProgramInTmux, AtEightyByTwentyFourTheWholeWindowAndEveryTextShow) {
+    WriteFile(drives_->data() / "docs/deeper/x.txt", "x\n");
+    TmuxSession session(drives_->command(QUORVEL_BINARY), 80, 24);
+    ASSERT_TRUE(session.waitFor("readme.txt")) << session.capture();
+    ASSERT_TRUE(session.waitFor("bytes - Selected")) << session.capture();
+    std::vector<std::string> lines = session.lines();
+    ASSERT_EQ(lines.size(), 24u) << session.capture();
+    std::vector<std::string> top = Cells(lines[0]);
+    ASSERT_EQ(top.size(), 80u) << session.capture();
+    EXPECT_EQ(top[0] + top[1] + top[2], "[■]");
+    EXPECT_EQ(top[77] + top[78] + top[79], "[▼]") << "the minimise box\n" << session.capture();
+    for (size_t y = 1; y < 23; ++y) {
+        std::vector<std::string> row = Cells(lines[y]);
+        ASSERT_EQ(row.size(), 80u) << "row " << y << "\n" << session.capture();
+        EXPECT_TRUE(IsSide(row[0]) && IsSide(row[79])) << "row " << y << "\n" << session.capture();
+    }
+    std::vector<std::string> bottom = Cells(lines[23]);
+    ASSERT_EQ(bottom.size(), 80u) << session.capture();
+    EXPECT_EQ(bottom[0] + bottom[79], "└┘");
+    EXPECT_NE(lines[21].find("│1 file(s), 8 bytes - Selected"), std::string::npos)
+        << "the status line inside its frame\n" << session.capture();
+    EXPECT_NE(session.capture().find("Destination:"), std::string::npos) << session.capture();
+
+    // Settings from the system menu: every box's text whole.
+    session.keys({"M-Space"});
+    ASSERT_TRUE(session.waitFor("Settings...")) << session.capture();
+    session.keys({"s"});
+    ASSERT_TRUE(session.waitFor("Confirmation")) << session.capture();
+    for (const char* text : {"[X] File replace", "[X] Directory replace", "[X] File delete",
+                             "[X] Directory delete", "[X] Use saved directories"})
+        EXPECT_NE(session.capture().find(text), std::string::npos) << text << "\n"
+                                                                 << session.capture();
+    session.keys({"Escape"});
+    ASSERT_TRUE(session.waitUntil([](const std::string& screen) {
+        return screen.find("Confirmation") == std::string::npos;
+    })) << session.capture();
+
+    // A directory opened by a double click, then at once a click on Parent.
+    auto docs = session.find("[docs]");
+    ASSERT_TRUE(docs);
+    session.click(docs->first + 1, docs->second);
+    session.click(docs->first + 1, docs->second);
+    ASSERT_TRUE(session.waitFor("d:\\docs")) << session.capture();
+    auto parent = session.find("Parent");
+    ASSERT_TRUE(parent);
+    session.click(parent->first, parent->second);
+    ASSERT_TRUE(session.waitUntil([](const std::string& screen) {
+        return screen.find("d:\\docs") == std::string::npos &&
+               screen.find("readme.txt") != std::string::npos;
+    })) << "the click reached Parent\n" << session.capture();
+
+    session.keys({"M-F4"});
+    EXPECT_EQ(session.exitStatus(), 0) << session.capture();
+}
+
+// make install's layout: started through the link in PREFIX/bin from another directory, the
+// program finds its libraries and its help file in PREFIX/lib/quorvel. The prefix lies on drive
+// D, as the help file must lie on a drive for F1 to open it.
+TEST_F(ProgramInTmux, AnInstalledCopyStartsFromAnyDirectoryAndFindsItsHelp) {
+    std::filesystem::path prefix = drives_->data() / "opt";
+    e2e::RunResult install =
+        e2e::Run({CMAKE_COMMAND, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix.string()});
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+    for (const char* file : {"lib/quorvel/quorvel", "lib/quorvel/libqorvutls.so",
+                             "lib/quorvel/libquorvelplatform.so", "lib/quorvel/libbwcc.so",
+                             "lib/quorvel/QORVSHWR.HLP"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
+    ASSERT_TRUE(std::filesystem::is_symlink(prefix / "bin/quorvel"));
+
+    TmuxSession session(drives_->command((prefix / "bin/quorvel").string()), 80, 24);
+    ASSERT_TRUE(session.waitFor("readme.txt")) << session.capture();
+    session.keys({"F1"});
+    ASSERT_TRUE(session.waitFor("QORVSHWR.HLP")) << session.capture();
+    ASSERT_TRUE(session.waitFor("Quorvel Help")) << session.capture();
+    session.keys({"Escape"});
+    ASSERT_TRUE(session.waitUntil([](const std::string& screen) {
+        return screen.find("QORVSHWR.HLP") == std::string::npos;
+    })) << session.capture();
+    session.keys({"M-F4"});
+    EXPECT_EQ(session.exitStatus(), 0) << session.capture();
 }
 
 TEST(ProgramWithoutAScreen, ATerminalThatCannotShowItIsNamedAndNothingRuns) {

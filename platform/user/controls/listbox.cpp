@@ -22,7 +22,9 @@ namespace user::controls {
 
 namespace {
 
-constexpr int DefaultTabColumns = 8;
+// Without tab stops of its own a list stops every 14 columns: a column then holds an 11-digit
+// number (16 TB in kilobytes) and two spaces before it, so numbers of any length line up.
+constexpr int DefaultTabColumns = 14;
 
 struct ListState : ControlState {
     ListItems items;
@@ -370,6 +372,13 @@ void TrackOwnBar(HWND hwnd, ListState& state, int row) {
         SetCapture(hwnd);
 }
 
+// The wheel scrolls the list under the pointer; the selection stays where it is.
+LRESULT OnMouseWheel(HWND hwnd, ListState& state, WPARAM wParam) {
+    int notches = int16_t(wParam) / WheelNotch;
+    SetTop(hwnd, state, state.top - notches * WheelLines);
+    return 0;
+}
+
 // --- keys --------------------------------------------------------------------------------
 
 LRESULT OnKeyDown(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
@@ -573,8 +582,14 @@ LRESULT OnButtonUp(HWND hwnd, ListState& state, LPARAM lParam) {
 
 LRESULT OnFocus(HWND hwnd, ListState& state, bool focused) {
     state.focused = focused;
-    if (!focused)
+    // A press that the focus left (a double click that opened something elsewhere) gives the
+    // mouse back too, so that the next click reaches the window under it.
+    if (!focused && state.mouseDown) {
         state.mouseDown = false;
+        state.changedByMouse = false;
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
     Repaint(hwnd);
     NotifyUser(hwnd, state, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
     return 0;
@@ -850,6 +865,8 @@ LRESULT Handle(HWND hwnd, ListState& state, UINT message, WPARAM wParam, LPARAM 
         return OnMouseMove(hwnd, state, wParam, lParam);
     case WM_LBUTTONUP:
         return OnButtonUp(hwnd, state, lParam);
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(hwnd, state, wParam);
     case WM_SETFOCUS:
         return OnFocus(hwnd, state, true);
     case WM_KILLFOCUS:

@@ -3,6 +3,7 @@
 #include "user/controls/control_classes.h"
 #include "user/controls/control_support.h"
 #include "user/controls/static_layout.h"
+#include "user/controls/text_room.h"
 #include "user/core/resources.h"
 #include "user/core/window_table.h"
 #include "user/wm/window_manager.h"
@@ -68,6 +69,8 @@ LRESULT OnPaint(HWND hwnd) {
 
 LRESULT OnSetText(HWND hwnd, LPARAM lParam) {
     DefWindowProc(hwnd, WM_SETTEXT, 0, lParam);
+    // A longer text takes the free cells beside it, as the one it was made with did.
+    WidenToText(hwnd, false);
     Repaint(hwnd);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 // CreateDialog and CreateDialogParam: dialogs from templates.
 #include "screen/screen.h"
+#include "user/controls/text_room.h"
 #include "user/core/window_table.h"
 #include "user/dialogs/dialog.h"
 #include "user/dialogs/dialog_units.h"
@@ -105,6 +106,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE in
         DestroyWindow(dialog);
         return HWND();
     }
+    controls::FitControlsToCells(dialog);
 
     // Without a dialog procedure the window's class gets every message, and the program sends
     // WM_INITDIALOG itself when it is ready for it.

@@ -2,6 +2,8 @@
 // DlgDirListComboBox, DlgDirSelect and DlgDirSelectComboBox.
 #include "user/dialogs/dir_list.h"
 
+#include "dos/dos_search.h"
+
 #include "kernel.h"
 #include "msdos.h"
 
@@ -250,8 +252,13 @@ int16_t ListDirectory(LPCSTR spec, UINT flags, const std::function<void(const ch
         !(flags & DDL_EXCLUSIVE) || (flags & (FileAttributeFlags | DDL_DIRECTORY));
     if (filesOrDirectories) {
         OwnTransferArea area;
-        error = DosFindFirst(ToOem(mask).c_str(),
-                             DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY);
+        // A list of directories alone need not read the facts of every file.
+        bool directoriesOnly = (flags & DDL_EXCLUSIVE) && (flags & DDL_DIRECTORY) &&
+                               !(flags & FileAttributeFlags);
+        WORD attributes = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_DIRECTORY;
+        std::string oemMask = ToOem(mask);
+        error = directoriesOnly ? dos::FindFirstDirectory(oemMask.c_str(), attributes)
+                                : DosFindFirst(oemMask.c_str(), attributes);
         for (; error == 0; error = DosFindNext()) {
             const DosFindRecord& found = area.record();
             if (found.attr & DOS_ATTR_VOLUME || std::strcmp(found.name, ".") == 0)

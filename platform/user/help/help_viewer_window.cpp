@@ -26,7 +26,6 @@ namespace {
 constexpr char ViewerClass[] = "HelpViewer";
 constexpr int MaxWidth = 72;
 constexpr int MaxHeight = 20;
-constexpr int WheelLines = 3;
 constexpr char HintText[] = " Tab Next link  Enter Go to  Backspace Back  Esc Close";
 
 // How to use the viewer, for HELP_HELPONHELP.
@@ -348,7 +347,7 @@ LRESULT ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEWHEEL:
         if (help::HelpView* view = SyncedView(hwnd)) {
-            view->scroll(-int16_t(wParam) / 120 * WheelLines);
+            view->scroll(-int16_t(wParam) / user::WheelNotch * user::WheelLines);
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;

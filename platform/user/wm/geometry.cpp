@@ -99,6 +99,11 @@ CellRect WindowRectOnScreen(HWND hwnd) {
         CellRect parent = ClientRectOnScreen(window->parent);
         rect.x += parent.x;
         rect.y += parent.y;
+    } else if (rect.width > ScreenWidth()) {
+        // A window wider than the screen ends at its last column, its right edge and its boxes
+        // drawn there: what lies beyond is cut rather than the frame. It keeps its own width for
+        // a larger screen.
+        rect.width = ScreenWidth();
     }
     return rect;
 }

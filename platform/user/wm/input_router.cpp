@@ -3,8 +3,9 @@
 // Keys go to the focus window, or to the active window when no window has the focus (then as
 // system keys, as the classic system sends them to an icon). Alt and F10 make WM_SYSKEYDOWN.
 // Terminals report no key releases: the key-up of a key is made when the program next waits for
-// input, or before the next key, whichever comes first, so a key stays down while the program
-// handles it (F1 held in a modal loop's idle time).
+// input, or before the next key, or once a program that only peeks has had the key down for
+// KeyHoldMs, whichever comes first, so a key stays down while the program handles it (F1 held in
+// a modal loop's idle time) and Space still presses a button while a command works.
 //
 // The mouse goes to the capture, else to the window under the pointer. A press on a window that
 // takes no input (disabled, or below a modal dialog) only beeps. A press in another top-level
@@ -101,7 +102,7 @@ void DeliverKey(const screen::KeyEvent& key) {
     wm.keyUp = PendingKeyUp{target,         system ? UINT(WM_SYSKEYUP) : UINT(WM_KEYUP),
                             key.virtualKey, lParam | ReleaseBits,
                             key.shift,      key.control,
-                            key.alt};
+                            key.alt,        ScreenTime()};
 }
 
 WPARAM MouseKeys(const screen::MouseEvent& mouse) {
@@ -227,6 +228,11 @@ void Deliver(const screen::InputEvent& event) {
     } else if (const auto* mouse = std::get_if<screen::MouseEvent>(&event)) {
         DeliverMouse(*mouse);
     } else if (std::get_if<screen::ResizeEvent>(&event)) {
+        // Windows come back onto a screen that changed size, as far as they fit, as they are
+        // placed when made: the main window stays whole on any screen it fits.
+        for (HWND hwnd : std::vector<HWND>(Wm().zOrder))
+            if (Window* window = Find(hwnd); window && !IsMinimized(*window))
+                KeepOnScreen(*window);
         RequestRedraw();
     } else if (endOfSession) {
         EndSession();
@@ -240,6 +246,10 @@ class Router : public InputSource {
         screen::Screen* active = screen::ActiveScreen();
         if (!active || wm.polling || queue.hasInput())
             return;
+        if (wm.keyUp && ScreenTime() - wm.keyUp->downAt >= KeyHoldMs) {
+            ReleaseKey();
+            return;
+        }
         wm.polling = true;
         // The screen shows what the last input led to before the next is taken.
         ComposeWhenIdle();

@@ -96,6 +96,10 @@ void WindowReleased(HWND hwnd);
 // system keys, non-client mouse). True when it took the message, with its answer in `result`.
 bool DefWindowManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+// The lines one notch of the mouse wheel scrolls (WM_MOUSEWHEEL carries 120 a notch).
+constexpr int WheelLines = 3;
+constexpr int WheelNotch = 120;
+
 // The clock of the screen in milliseconds (a memory screen's fake clock, the host's elsewhere).
 DWORD ScreenTime();
 

@@ -41,7 +41,12 @@ struct PendingKeyUp {
     bool shift = false;
     bool control = false;
     bool alt = false;
+    DWORD downAt = 0; // the screen's clock when the key went down
 };
+
+// How long a key stays down for a program that only peeks (a command's loop): long enough for a
+// modal loop's idle message to see a key held, short enough for Space to press Cancel at once.
+constexpr DWORD KeyHoldMs = 20;
 
 struct WindowManagerState {
     std::vector<HWND> zOrder; // top-level windows, bottom first

@@ -196,7 +196,9 @@ TEST_F(Bwcc, AShadeDrawsItsLinesOnlyWhereNoOtherControlStands) {
     EXPECT_TRUE(memory.shows("first item")) << "the frame keeps what it frames\n" << memory.text();
     std::optional<screen::CellPoint> text = memory.find("Framed text");
     ASSERT_TRUE(text);
-    EXPECT_EQ(memory.cell(text->x - 1, text->y).glyph, U'┌') << "the frame's corner stays";
+    // The text stands on the frame's top row: the frame leaves that line out and runs its side
+    // through the row, so that neither hides the other.
+    EXPECT_EQ(memory.cell(text->x - 1, text->y).glyph, U'│') << memory.text();
     DestroyWindow(dialog);
     screen::SetActiveScreen(nullptr);
 }

@@ -304,3 +304,77 @@ TEST(DosFindNext, DirectoryChangedDuringTheSearch) {
             expected.push_back(std::string("F").append(std::to_string(100 + k)));
     EXPECT_EQ(seen, expected) << "every remaining entry once, nothing made since";
 }
+
+namespace {
+
+// Every entry a directories-only search lists, with its attributes.
+std::vector<Found> ListDirectories(const char* pattern) {
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    std::vector<Found> found;
+    for (int16_t error = dos::FindFirstDirectory(pattern, 0x06); error == 0;
+         error = DosFindNext())
+        found.push_back({record.name, record.attr});
+    DosSetTransferArea(previous);
+    return found;
+}
+
+// The size of each entry a plain search lists, by name.
+std::vector<std::pair<std::string, DWORD>> ListSizes(const char* pattern) {
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    std::vector<std::pair<std::string, DWORD>> found;
+    for (int16_t error = DosFindFirst(pattern, 0); error == 0; error = DosFindNext()) {
+        DWORD size = record.size; // the record is packed
+        found.emplace_back(record.name, size);
+    }
+    DosSetTransferArea(previous);
+    return found;
+}
+
+} // namespace
+
+TEST(FindFirstDirectory, ListsTheDirectoriesWithTheirBitsAndNoFiles) {
+    TempDrives drives;
+    for (const char* name : {"top/file.txt", "top/other", "top/sub/inner", "top/zed/inner"})
+        drives.write('c', name, "x");
+    drives.write('c', "top/hid/inner", "x");
+    SetAttrib(drives.host('c', "top/hid"), "0x2");
+    ASSERT_EQ(symlink(drives.host('c', "top/sub").c_str(), drives.host('c', "top/link").c_str()),
+              0);
+
+    EXPECT_EQ(ListDirectories("C:\\TOP\\*.*"),
+              (std::vector<Found>{{".", 0x10}, {"..", 0x10}, {"HID", 0x12}, {"SUB", 0x10},
+                                  {"ZED", 0x10}}))
+        << "a link to a directory is shown as a file, so it is no directory either";
+    EXPECT_EQ(ListDirectories("C:\\TOP\\SUB"), (std::vector<Found>{{"SUB", 0x10}}));
+    EXPECT_EQ(ListDirectories("C:\\TOP\\FILE.TXT"), (std::vector<Found>{}));
+}
+
+TEST(DosFindFirst, AListingAgainRecallsTheFactsUntilAFileChanges) {
+    TempDrives drives;
+    // Enough entries for the facts to be read in several threads and kept.
+    constexpr int Files = 12000;
+    drives.write('c', "big/keep", "x");
+    for (int i = 0; i < Files; ++i)
+        close(open(drives.host('c', "big/f" + std::to_string(i)).c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    auto first = ListSizes("C:\\BIG\\*.*");
+    ASSERT_EQ(first.size(), size_t(Files + 1));
+    EXPECT_EQ(ListSizes("C:\\BIG\\*.*"), first) << "read again, or recalled, the facts agree";
+
+    // Another program grows two files, one early and one late in the order.
+    drives.write('c', "big/f1", "grown");
+    drives.write('c', "big/f9999", "grown too");
+    auto after = ListSizes("C:\\BIG\\*.*");
+    ASSERT_EQ(after.size(), first.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        DWORD expected = after[i].first == "F1"      ? 5
+                         : after[i].first == "F9999" ? 9
+                         : after[i].first == "KEEP"  ? 1
+                                                     : 0;
+        EXPECT_EQ(after[i].second, expected) << after[i].first;
+    }
+}

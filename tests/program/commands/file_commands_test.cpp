@@ -222,29 +222,41 @@ TEST_F(FileCommandsTest, EveryAnswerToTheReplaceQuestion) {
     }
 }
 
+// Cancel pressed by a click, or by Space: showing the box gave Cancel the focus.
 TEST_F(FileCommandsTest, CancelDuringALargeCopyFinishesThatFileAndStartsNoOther) {
-    // Many blocks, so that the click comes while the first file is being copied.
-    std::string big = Pattern(3'000'000);
-    WriteLarge("C:\\SRC\\BIG.DAT", big);
-    h_.file("C:\\SRC\\SMALL.TXT", "small");
-    Start({"BIG.DAT", "SMALL.TXT"}, 'c');
-    bool copying = false;
-    When(
-        [] {
-            return IsWindowVisible(StatusBox) &&
-                   ProgramHarness::text(IDC_PROGRESS_TEXT, StatusBox) ==
-                       "Copying big.dat to d:\\dst\\big.dat";
-        },
-        [&] {
-            copying = CommandBusy != 0;
-            user().clickText("Cancel");
-        });
-    std::string status = Finish();
-    EXPECT_TRUE(copying);
-    EXPECT_TRUE(h_.lastUser().missedClicks().empty());
-    EXPECT_EQ(status, "1 file(s), 3000000 bytes - Copied");
-    EXPECT_TRUE(Content("D:\\DST\\BIG.DAT") == big) << "the copy is whole";
-    EXPECT_FALSE(Exists("D:\\DST\\SMALL.TXT"));
+    for (bool bySpace : {false, true}) {
+        SCOPED_TRACE(bySpace ? "Space" : "click");
+        DosDeleteFile("D:\\DST\\BIG.DAT");
+        // Many blocks of the copy (each up to 1 MiB, with a yield after it), so that the press
+        // comes, and a pressed Space is let go, while the first file is being copied.
+        std::string big = Pattern(48'000'000);
+        WriteLarge("C:\\SRC\\BIG.DAT", big);
+        h_.file("C:\\SRC\\SMALL.TXT", "small");
+        Start({"BIG.DAT", "SMALL.TXT"}, 'c');
+        bool copying = false;
+        bool cancelFocused = false;
+        When(
+            [] {
+                return IsWindowVisible(StatusBox) &&
+                       ProgramHarness::text(IDC_PROGRESS_TEXT, StatusBox) ==
+                           "Copying big.dat to d:\\dst\\big.dat";
+            },
+            [&] {
+                copying = CommandBusy != 0;
+                cancelFocused = GetFocus() == GetDlgItem(StatusBox, IDCANCEL);
+                if (bySpace)
+                    user().key(VK_SPACE);
+                else
+                    user().clickText("Cancel");
+            });
+        std::string status = Finish();
+        EXPECT_TRUE(copying);
+        EXPECT_TRUE(cancelFocused) << "the box gives Cancel the focus when shown";
+        EXPECT_TRUE(h_.lastUser().missedClicks().empty());
+        EXPECT_EQ(status, "1 file(s), 48000000 bytes - Copied");
+        EXPECT_TRUE(Content("D:\\DST\\BIG.DAT") == big) << "the copy is whole";
+        EXPECT_FALSE(Exists("D:\\DST\\SMALL.TXT"));
+    }
 }
 
 TEST_F(FileCommandsTest, AnErrorOnTheSecondOfThreeFilesStopsThere) {

@@ -488,3 +488,89 @@ TEST_F(DriveInfoTest, ClicksAndKeysSelectNothingWhileTheScrollBarScrolls) {
 }
 
 } // namespace
+
+namespace {
+
+// Disks of today: 2 TB and 16 TB, their sizes eleven digits long in kilobytes. Each line is as
+// the dialog builds it, and on the screen each column starts under its header, the type whole.
+TEST_F(DriveInfoTest, TwoAndSixteenTerabyteDrivesLineUpUnderTheHeadersWithTheirTypeWhole) {
+    constexpr uint64_t TB = 1024ull * 1024 * 1024 * 1024;
+    Lines lines;
+    std::string picture;
+    std::vector<std::string> rows;
+    h_.user().then([] {
+        DosSetDriveSpace('C', 2 * TB, TB);
+        DosSetDriveSpace('D', 16 * TB, 16 * TB - 32768);
+    });
+    h_.user().alt('v').then([&] {
+        lines = ProgramHarness::items(IDC_DRIVE_LIST, Dialog());
+        picture = h_.user().text();
+        for (int y = 0; y < 24; ++y)
+            rows.push_back(h_.user().row(y));
+    });
+    h_.user().key(VK_RETURN);
+    h_.closeWithAltF4();
+    ASSERT_EQ(h_.run(), 0);
+
+    ASSERT_GE(lines.size(), 2u);
+    Lines c = Fields(lines[0]);
+    Lines d = Fields(lines[1]);
+    ASSERT_EQ(c.size(), 4u);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(lines[0], "C\t2147483648\t  1073741824\t" + c[3]);
+    EXPECT_EQ(lines[1], "D\t17179869184\t  17179869152\t" + d[3]);
+
+    // Columns in cells: the screen rows are UTF-8, so find each text's cell by counting
+    // characters before it.
+    auto cellOf = [](const std::string& row, const std::string& text) {
+        size_t at = row.find(text);
+        if (at == std::string::npos)
+            return -1;
+        int cells = 0;
+        for (size_t i = 0; i < at; ++i)
+            cells += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
+        return cells;
+    };
+    int header = -1;
+    for (int y = 0; y < 24 && header < 0; ++y)
+        if (cellOf(rows[size_t(y)], "Drive") >= 0 && cellOf(rows[size_t(y)], "Type") >= 0)
+            header = y;
+    ASSERT_GE(header, 0) << picture;
+    const std::string& heads = rows[size_t(header)];
+    for (const Lines& f : {c, d}) {
+        SCOPED_TRACE(f[0]);
+        int y = -1;
+        for (int r = header + 1; r < 24 && y < 0; ++r)
+            if (cellOf(rows[size_t(r)], f[1]) >= 0)
+                y = r;
+        ASSERT_GE(y, 0) << picture;
+        const std::string& row = rows[size_t(y)];
+        EXPECT_EQ(cellOf(row, f[0] + " "), cellOf(heads, "Drive")) << picture;
+        EXPECT_EQ(cellOf(row, f[1]), cellOf(heads, "Size")) << picture;
+        EXPECT_EQ(cellOf(row, f[2].substr(2)), cellOf(heads, "Free")) << picture;
+        EXPECT_EQ(cellOf(row, f[3].substr(2)), cellOf(heads, "Type")) << "whole\n" << picture;
+    }
+}
+
+// The wheel scrolls the display-only list as its scroll bar does.
+TEST_F(DriveInfoTest, TheWheelScrollsTheList) {
+    for (char letter = 'g'; letter <= 'p'; letter++)
+        h_.drives().map(letter, h_.drives().root('c'));
+    LRESULT top = -1, selected = 0;
+    h_.user().alt('v').then([&] {
+        RECT rect;
+        GetWindowRect(ProgramHarness::control(IDC_DRIVE_LIST, Dialog()), &rect);
+        h_.user().wheel(rect.left + 3, rect.top + 2, true).then([&] {
+            HWND list = ProgramHarness::control(IDC_DRIVE_LIST, Dialog());
+            top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+            selected = SendMessage(list, LB_GETCURSEL, 0, 0);
+        });
+        h_.user().key(VK_RETURN);
+        h_.closeWithAltF4();
+    });
+    ASSERT_EQ(h_.run(), 0);
+    EXPECT_EQ(top, 3);
+    EXPECT_EQ(selected, LB_ERR);
+}
+
+} // namespace

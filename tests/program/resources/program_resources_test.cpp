@@ -70,7 +70,7 @@ TEST_F(ProgramResources, EveryTemplateIsFoundWithItsClassSizeAndCaption) {
         {"ABOUTBOX", "BorDlg", 192, 150, ""},
         {"FILEINFOBOX", "BorDlg", 212, 116, "File Information"},
         {"SYSINFOBOX", "BorDlg", 136, 132, "System Information"},
-        {"DRIVEINFOBOX", "BorDlg", 180, 120, "Drive Information"},
+        {"DRIVEINFOBOX", "BorDlg", 288, 120, "Drive Information"},
     };
     for (const Expected& e : templates) {
         SCOPED_TRACE(e.name);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -100,6 +101,106 @@ TEST_F(Panes, DoubleAndRightClicksOpenADirectoryASingleClickOnlySelects) {
     EXPECT_EQ(program.run(), 0);
     EXPECT_TRUE(program.lastUser().missedClicks().empty());
     EXPECT_EQ(program.profile("Quorvel", "Main Dir"), "C:\\WORK\\SUB\\DEEP");
+}
+
+// Opening a directory by mouse moves the focus to the file list while the button is still
+// down; the list must give the mouse back, or the next click would go nowhere.
+TEST_F(Panes, AClickRightAfterAMouseOpenedDirectoryReachesTheControlUnderIt) {
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right click" : "double click");
+        program.setWinIni("[windows]\n");
+        user().then([&, right] {
+            auto sub = program.itemCell(IDC_DIRLIST, "[sub]");
+            ASSERT_TRUE(sub.has_value()) << user().text();
+            if (right)
+                user().rightClick(sub->x, sub->y);
+            else
+                user().doubleClick(sub->x, sub->y);
+            user().then([&] {
+                EXPECT_STREQ(Dirs[SourceSide], "C:\\WORK\\SUB");
+                EXPECT_FALSE(GetCapture()) << "the list let the mouse go";
+            });
+            user().clickText("Parent").then([&] {
+                EXPECT_STREQ(Dirs[SourceSide], "C:\\WORK") << "the click reached Parent";
+            });
+            program.closeWithAltF4();
+        });
+        program.enter("C:\\WORK");
+        EXPECT_EQ(program.run(), 0);
+        EXPECT_TRUE(program.lastUser().missedClicks().empty());
+    }
+}
+
+// The wheel scrolls the list under the pointer by three lines a notch; the selection stays.
+TEST_F(Panes, TheWheelScrollsTheListUnderThePointer) {
+    for (int i = 0; i < 30; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "C:\\WORK\\D%02d", i);
+        program.dir(name);
+        std::snprintf(name, sizeof name, "C:\\WORK\\F%02d.TXT", i);
+        program.file(name, "f");
+    }
+    auto top = [](int id) {
+        return int(SendDlgItemMessage(MainWindow, id, LB_GETTOPINDEX, 0, 0));
+    };
+    for (int id : {IDC_DIRLIST, IDC_FILELIST}) {
+        SCOPED_TRACE(id);
+        program.setWinIni("[windows]\n");
+        user().then([&, id] {
+            screen::CellPoint at = ProgramHarness::cell(id, 2, 2);
+            Names selected = ProgramHarness::selectedItems(IDC_FILELIST);
+            int other = id == IDC_DIRLIST ? IDC_FILELIST : IDC_DIRLIST;
+            user().wheel(at.x, at.y, true).wheel(at.x, at.y, true).then([&, id, other, selected] {
+                EXPECT_EQ(top(id), 6);
+                EXPECT_EQ(top(other), 0) << "only the list under the pointer";
+                EXPECT_EQ(ProgramHarness::selectedItems(IDC_FILELIST), selected);
+            });
+            user().wheel(at.x, at.y, false).then([&, id] { EXPECT_EQ(top(id), 3); });
+            // Past the top it stops there.
+            user().wheel(at.x, at.y, false).wheel(at.x, at.y, false).then([&, id] {
+                EXPECT_EQ(top(id), 0);
+            });
+            program.closeWithAltF4();
+        });
+        program.enter("C:\\WORK");
+        EXPECT_EQ(program.run(), 0);
+    }
+}
+
+// Root, Parent and a new mask change the selection: the line shows the new one or nothing,
+// never the totals of files no longer listed or selected.
+TEST_F(Panes, TheStatusLineFollowsTheSelectionAfterRootParentAndMask) {
+    program.file("C:\\WORK\\SUB\\ONE.TXT", "1");
+    program.file("C:\\WORK\\SUB\\DEEP\\TWO.TXT", "22");
+    struct Case {
+        const char* start;
+        char key; // Alt+letter
+        const char* source;
+        const char* status;
+    } cases[] = {
+        {"C:\\WORK\\SUB\\DEEP", 'p', "C:\\WORK\\SUB", "1 file(s), 1 bytes - Selected"},
+        {"C:\\WORK\\SUB", 'p', "C:\\WORK", "1 file(s), 3 bytes - Selected"},
+        {"C:\\WORK\\SUB", 'o', "C:\\", ""},
+        {"D:\\DATA", 'p', "D:\\", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " Alt+" + c.key);
+        program.setWinIni("[windows]\n");
+        user().then([&] { EXPECT_NE(ProgramHarness::text(IDC_STATUS), "") << user().text(); });
+        user().alt(c.key).then([&] {
+            EXPECT_STREQ(Dirs[SourceSide], c.source);
+            EXPECT_EQ(ProgramHarness::text(IDC_STATUS), c.status);
+        });
+        EXPECT_EQ(Start(c.start), 0);
+    }
+    // Mask with OK: the first file through the new mask is selected, and the line says so.
+    program.setWinIni("[windows]\n");
+    user().alt('k').then([&] { ASSERT_TRUE(user().shows("File Display Mask")) << user().text(); });
+    user().type("b*.*\n").then([&] {
+        EXPECT_EQ(ProgramHarness::selectedItems(IDC_FILELIST), (Names{"b.txt"}));
+        EXPECT_EQ(ProgramHarness::text(IDC_STATUS), "1 file(s), 10 bytes - Selected");
+    });
+    EXPECT_EQ(Start("C:\\WORK"), 0);
 }
 
 TEST_F(Panes, HiddenAndSystemFilesAreNeverListedReadOnlyOnesAre) {

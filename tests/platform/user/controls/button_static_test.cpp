@@ -117,10 +117,15 @@ class Static : public ControlsTest {};
 TEST_F(Static, DrawsItsTextAndRepaintsOnSetText) {
     HWND label = make("STATIC", SS_LEFT, 2, 2, 12, 1, -1, "&Editor");
     HWND status = make("STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 2, 4, 10, 1, 350, "");
+    make("STATIC", SS_LEFT, 40, 4, 8, 1, -1, "beyond");
     EXPECT_EQ(cells(2, 2, 6), "Editor");
     EXPECT_TRUE(screen.style(2, 2).underline);
-    SetDlgItemText(parent, 350, "1 file(s), 1,024 bytes - Selected");
-    EXPECT_EQ(cells(2, 4, 12), "1 file(s),  ") << "cut at the control's edge";
+    SetDlgItemText(parent, 350, "1 file(s), 24 bytes - Selected");
+    EXPECT_EQ(cells(2, 4, 30), "1 file(s), 24 bytes - Selected") << "whole where nothing stands";
+    SetDlgItemText(parent, 350, "1 file(s), 1,024 bytes - Selected and more besides");
+    EXPECT_EQ(cells(2, 4, 44), "1 file(s), 1,024 bytes - Selected and beyond")
+        << "cut where the next control starts";
+    EXPECT_EQ(cells(40, 4, 6), "beyond");
     SetWindowText(status, "A&B");
     EXPECT_EQ(cells(2, 4, 3), "A&B");
     EXPECT_EQ(SendMessage(label, WM_GETDLGCODE, 0, 0), DLGC_STATIC);

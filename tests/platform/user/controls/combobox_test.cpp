@@ -4,6 +4,7 @@
 #include "controls_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -109,6 +110,27 @@ TEST_F(ComboBox, AClickOpensTheListAboveEverythingAndAClickOnAnItemPicksIt) {
     EXPECT_EQ(text(hwnd), "[-h-]");
     EXPECT_EQ(std::count(Notes().begin(), Notes().end(), Note{420, CBN_SELCHANGE}), 1);
     EXPECT_EQ(cells(2, 3, 14), "under the list");
+}
+
+TEST_F(ComboBox, TheWheelScrollsTheDroppedListAndPicksNothing) {
+    HWND hwnd = make("COMBOBOX", DriveBox, 2, 2, 8, 12, 420);
+    for (int i = 0; i < 30; ++i) {
+        char item[8];
+        std::snprintf(item, sizeof item, "i%02d", i);
+        SendMessage(hwnd, CB_ADDSTRING, 0, LPARAM(item));
+    }
+    SendMessage(hwnd, CB_SETCURSEL, 0, 0);
+    std::vector<std::string> seen;
+    screen.click(9, 2);
+    screen.wheel(4, 5, true).then([&] { seen.push_back(cells(2, 3, 3)); });
+    screen.wheel(4, 5, true).wheel(4, 5, false).then([&] {
+        seen.push_back(cells(2, 3, 3));
+        seen.push_back(dropped(hwnd) ? "open" : "closed");
+    });
+    screen.key(VK_ESCAPE);
+    run();
+    EXPECT_EQ(seen, (std::vector<std::string>{"i03", "i03", "open"}));
+    EXPECT_EQ(current(hwnd), 0);
 }
 
 TEST_F(ComboBox, TheDropDownFieldTypesIntoItsEditPart) {

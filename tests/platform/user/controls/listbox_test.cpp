@@ -239,16 +239,17 @@ std::string Trim(std::string text) {
 }
 
 TEST_F(ListBox, DrawsTheItemsInViewWithTabsAndTheScrollBar) {
-    HWND hwnd = make("LISTBOX", LBS_USETABSTOPS | WS_VSCROLL | WS_BORDER, 2, 2, 22, 6, 260);
+    HWND hwnd = make("LISTBOX", LBS_USETABSTOPS | WS_VSCROLL | WS_BORDER, 2, 2, 28, 6, 260);
     for (const char* text : {"A:\tFloppy", "C:\tFixed", "D:\tCD", "H:\tHome", "Z:\tRoot"})
         SendMessage(hwnd, LB_INSERTSTRING, WPARAM(-1), LPARAM(text));
     // Rows 3..6 are the four rows inside the border; the bar is the column before the right edge.
-    EXPECT_EQ(cells(3, 3, 20), "A:      Floppy     ▲");
-    EXPECT_EQ(cells(3, 4, 20), "C:      Fixed      █");
-    EXPECT_EQ(cells(3, 6, 20), "H:      Home       ▼");
+    // Tabs stop every 14 columns.
+    EXPECT_EQ(cells(3, 3, 26), "A:            Floppy     ▲");
+    EXPECT_EQ(cells(3, 4, 26), "C:            Fixed      █");
+    EXPECT_EQ(cells(3, 6, 26), "H:            Home       ▼");
     SendMessage(hwnd, LB_SETTOPINDEX, 3, 0);
     EXPECT_EQ(SendMessage(hwnd, LB_GETTOPINDEX, 0, 0), 1) << "the last page stays full";
-    EXPECT_EQ(Trim(cells(3, 6, 18)), "Z:      Root");
+    EXPECT_EQ(Trim(cells(3, 6, 24)), "Z:            Root");
 }
 
 TEST_F(ListBox, DrawsWithTheColoursTheParentGives) {

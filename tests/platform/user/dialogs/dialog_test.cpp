@@ -97,7 +97,9 @@ TEST_F(Dialogs, ControlsAreMadeInTemplateOrderWithTheirIdsStylesTextsAndCells) {
         RECT rect;
         GetWindowRect(control, &rect);
         user::CellRect cells = user::DialogUnitsToCells(item.x, item.y, item.width, item.height);
-        EXPECT_EQ(rect.right - rect.left, cells.width);
+        // A label whose text is longer than its cells takes the free cells beside it.
+        int width = item.id == 206 ? int(std::strlen(item.text)) : cells.width;
+        EXPECT_EQ(rect.right - rect.left, width);
         EXPECT_EQ(rect.bottom - rect.top, cells.height);
     }
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 203)));
@@ -114,6 +116,7 @@ TEST_F(Dialogs, DialogUnitsRoundEachEdgeAndKeepAtLeastOneCell) {
         {12, 162, 300, 8, {3, 20, 75, 1}},        // the status line
         {98, 52, 32, 20, {25, 7, 8, 2}}, // the progress box's Cancel: 52/8 and 72/8 round up
         {0, 43, 228, 1, {0, 5, 57, 1}},  // a line one unit high keeps a row
+        {0, 156, 324, 1, {0, 19, 81, 1}}, // the one that holds its first unit, not the next
         {1, 1, 1, 1, {0, 0, 1, 1}},
         {-6, -12, 4, 8, {-2, -2, 1, 1}},
     };

@@ -89,7 +89,7 @@ TEST_F(Compositor, AFramedWindowWithItsCaptionOnTheDesktop) {
     screen::SetActiveScreen(&screen);
 }
 
-TEST_F(Compositor, AWindowWiderThanTheTerminalKeepsItsLeftEdgeAndCaption) {
+TEST_F(Compositor, AWindowWiderThanTheTerminalEndsAtItsLastColumnWithItsEdgeAndBoxes) {
     // One column wider than the terminal, as the main window is on an 80-column one.
     screen::MemoryScreen narrow(20, 6);
     screen::SetActiveScreen(&narrow);
@@ -97,12 +97,12 @@ TEST_F(Compositor, AWindowWiderThanTheTerminalKeepsItsLeftEdgeAndCaption) {
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
     UpdateWindow(main);
     EXPECT_EQ(narrow.text(), Picture({
-                                 "[■]    Quorvel    [▼",
-                                 "│                   ",
-                                 "│                   ",
-                                 "│                   ",
-                                 "│                   ",
-                                 "└───────────────────",
+                                 "[■]   Quorvel    [▼]",
+                                 "│                  │",
+                                 "│                  │",
+                                 "│                  │",
+                                 "│                  │",
+                                 "└──────────────────┘",
                              }));
     screen::SetActiveScreen(&screen);
 }
