@@ -3,7 +3,7 @@
 
 #include "dos/dir_view.h"
 #include "dos/dir_watch.h"
-#include "kernel/user_notices.h"
+#include "host/user_notices.h"
 
 #include <cerrno>
 #include <climits>
@@ -109,11 +109,11 @@ void MapDrives(const std::string& devices, State* state) {
     DIR* dir = opendir(devices.c_str());
     if (!dir) {
         int error = errno;
-        kernel::NoteForUser(error == ENOTDIR
-                                ? devices + " is not a directory of drive links, so there are no "
-                                            "drives."
-                                : devices + " cannot be read (" + std::strerror(error) +
-                                      "), so there are no drives.");
+        host::NoteForUser(error == ENOTDIR
+                              ? devices + " is not a directory of drive links, so there are no "
+                                          "drives."
+                              : devices + " cannot be read (" + std::strerror(error) +
+                                    "), so there are no drives.");
         return;
     }
     std::array<bool, DriveCount> upper{}, lower{};
@@ -135,17 +135,17 @@ void MapDrives(const std::string& devices, State* state) {
         any = true;
         std::string name = std::string(1, char((lower[size_t(i)] ? 'a' : 'A') + i)) + ":";
         if (lower[size_t(i)] && upper[size_t(i)])
-            kernel::NoteForUser("both " + name + " and " + char('A' + i) + ": are in " + devices +
-                                ": drive " + char('A' + i) + " is " + name + ", and " +
-                                char('A' + i) + ": is not used.");
+            host::NoteForUser("both " + name + " and " + char('A' + i) + ": are in " + devices +
+                              ": drive " + char('A' + i) + " is " + name + ", and " +
+                              char('A' + i) + ": is not used.");
         Drive& drive = state->drives[size_t(i)];
         drive.mapped = true;
         drive.link = devices + "/" + name;
         drive.root = CanonicalDirectory(drive.link);
     }
     if (!any)
-        kernel::NoteForUser(devices + " holds no drive links (such as c: leading to a directory), "
-                                      "so there are no drives.");
+        host::NoteForUser(devices + " holds no drive links (such as c: leading to a directory), "
+                                    "so there are no drives.");
 }
 
 std::unique_ptr<State> SetUp() {

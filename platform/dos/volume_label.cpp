@@ -4,7 +4,7 @@
 #include "charset/charset.h"
 #include "dos/dir_view.h"
 #include "dos/dos_state.h"
-#include "kernel/own_files.h"
+#include "host/own_files.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -38,7 +38,7 @@ std::string LabelFileText(const std::string& label) {
 }
 
 bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
-    kernel::OwnFile file(JoinHost(root, LabelFileName));
+    host::OwnFile file(JoinHost(root, LabelFileName));
     if (!file.ready())
         return false;
     // A label is one short line: the start of the file is all there is to read.
@@ -57,7 +57,7 @@ bool ReadLabel(const std::string& root, std::string* label, timespec* written) {
 
 int WriteLabel(const std::string& root, const std::string& label) {
     // Written beside it and renamed over it, so that a failed write keeps the old label.
-    return kernel::ReplaceOwnFile(JoinHost(root, LabelFileName), LabelFileText(label), 0644);
+    return host::ReplaceOwnFile(JoinHost(root, LabelFileName), LabelFileText(label), 0644);
 }
 
 int RemoveLabel(const std::string& root) {

@@ -1,6 +1,6 @@
 // KernelResetState: every area of the kernel starts afresh.
+#include "host/user_notices.h"
 #include "kernel/kernel_state.h"
-#include "kernel/user_notices.h"
 #include "platformhooks.h"
 
 void KernelResetState() {
@@ -9,5 +9,5 @@ void KernelResetState() {
     kernel::ResetDosMemory();
     kernel::ResetProfiles();
     kernel::ResetSystemFacts();
-    kernel::ResetNotesForUser();
+    host::ResetNotesForUser();
 }

@@ -1,8 +1,8 @@
 // A profile file on the host disk: fresh reads, locked and atomic writes.
 #include "kernel/profile_file.h"
 
-#include "kernel/own_files.h"
-#include "kernel/user_notices.h"
+#include "host/own_files.h"
+#include "host/user_notices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,15 +83,15 @@ void SplitHostPath(const std::string& path, std::string* directory, std::string*
 
 // A profile that cannot be used as it stands is read as empty and never written, so that none
 // of what it holds is lost; the user hears of it when the run ends.
-void NoteUnusable(const std::string& hostPath, OwnFileState state) {
-    if (state == OwnFileState::TooLarge)
-        NoteForUser(hostPath + " is larger than " + std::to_string(MaxProfileFileSize >> 20) +
-                    " MiB: its settings were read as empty, and it was left as it is (no "
-                    "setting was saved).");
-    else if (state == OwnFileState::NotRegular)
-        NoteForUser(hostPath +
-                    " is not a regular file: its settings were read as empty, and no setting "
-                    "was saved.");
+void NoteUnusable(const std::string& hostPath, host::OwnFileState state) {
+    if (state == host::OwnFileState::TooLarge)
+        host::NoteForUser(hostPath + " is larger than " + std::to_string(MaxProfileFileSize >> 20) +
+                          " MiB: its settings were read as empty, and it was left as it is (no "
+                          "setting was saved).");
+    else if (state == host::OwnFileState::NotRegular)
+        host::NoteForUser(hostPath +
+                          " is not a regular file: its settings were read as empty, and no setting "
+                          "was saved.");
 }
 
 } // namespace
@@ -103,7 +103,7 @@ std::shared_ptr<const IniDocument> EmptyProfile() {
 
 std::shared_ptr<const IniDocument> ReadProfileFile(const std::string& hostPath) {
     KeptCopy& kept = Kept();
-    OwnFile file(hostPath);
+    host::OwnFile file(hostPath);
     if (!file.ready()) {
         NoteUnusable(hostPath, file.state());
         return EmptyProfile();
@@ -112,8 +112,8 @@ std::shared_ptr<const IniDocument> ReadProfileFile(const std::string& hostPath) 
     if (kept.document && kept.path == hostPath && kept.identity == identity)
         return kept.document;
     std::string content;
-    if (OwnFileState state = file.read(MaxProfileFileSize, &content);
-        state != OwnFileState::Ready) {
+    if (host::OwnFileState state = file.read(MaxProfileFileSize, &content);
+        state != host::OwnFileState::Ready) {
         NoteUnusable(hostPath, state);
         return EmptyProfile();
     }
@@ -136,11 +136,12 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
     SplitHostPath(target, &directory, &name);
 
     std::string lockPath = directory + "/." + name + ".lock";
-    OwnFile lock(lockPath, O_RDWR | O_CREAT, 0644);
+    host::OwnFile lock(lockPath, O_RDWR | O_CREAT, 0644);
     if (!lock.ready()) {
-        if (lock.state() == OwnFileState::NotRegular)
-            NoteForUser(lockPath + " is not a regular file, so no setting could be saved in " +
-                        hostPath + ".");
+        if (lock.state() == host::OwnFileState::NotRegular)
+            host::NoteForUser(lockPath +
+                              " is not a regular file, so no setting could be saved in " +
+                              hostPath + ".");
         return false;
     }
     while (::flock(lock.descriptor(), LOCK_EX) != 0) {
@@ -150,18 +151,18 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
 
     std::string content;
     mode_t mode = NewFileMode();
-    OwnFile current(target);
+    host::OwnFile current(target);
     if (current.ready()) {
         // Read-only is the owner's missing write bit, whoever we run as.
         if (!(current.facts().st_mode & S_IWUSR))
             return false;
         mode = current.facts().st_mode & 07777;
-        if (OwnFileState state = current.read(MaxProfileFileSize, &content);
-            state != OwnFileState::Ready) {
+        if (host::OwnFileState state = current.read(MaxProfileFileSize, &content);
+            state != host::OwnFileState::Ready) {
             NoteUnusable(hostPath, state);
             return false;
         }
-    } else if (current.state() != OwnFileState::Missing) {
+    } else if (current.state() != host::OwnFileState::Missing) {
         NoteUnusable(hostPath, current.state());
         return false;
     }
@@ -171,13 +172,14 @@ bool UpdateProfileFile(const std::string& hostPath, const std::function<bool(Ini
         return true;
     // A file past the bound would read as empty from then on: the write is refused instead.
     if (document.text().size() > MaxProfileFileSize) {
-        NoteForUser("a setting was not saved in " + hostPath + ", which would have grown past " +
-                    std::to_string(MaxProfileFileSize >> 20) + " MiB.");
+        host::NoteForUser("a setting was not saved in " + hostPath +
+                          ", which would have grown past " +
+                          std::to_string(MaxProfileFileSize >> 20) + " MiB.");
         return false;
     }
     // The new file is too fresh to keep (see Settled); the next read takes it from the disk.
     Kept() = KeptCopy{};
-    return ReplaceOwnFile(target, document.text(), mode) == 0;
+    return host::ReplaceOwnFile(target, document.text(), mode) == 0;
     // The lock goes with its descriptor.
 }
 

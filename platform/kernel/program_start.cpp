@@ -1,8 +1,8 @@
 // The start of a program: its instance, its command line, its screen, then WinMain.
 #include "kernel/program_start.h"
 
+#include "host/user_notices.h"
 #include "kernel/modules.h"
-#include "kernel/user_notices.h"
 #include "kernel/windows_scripts.h"
 #include "screen/terminal_screen.h"
 #include "user.h"
@@ -53,7 +53,7 @@ int16_t RunWinMainOnScreen(WinMainProc winMain, screen::Screen& screen, const ch
 
 int StartProcess(int argc, char** argv, WinMainProc winMain) {
     // Before the terminal is opened, so that the notes come after it has been given back.
-    TellNotesToUserAtExit();
+    host::TellNotesToUserAtExit();
     // Without a screen the windows would act on keys unseen, or on none: nothing runs.
     std::string whyNot;
     Terminal() = screen::TerminalScreen::open(&whyNot);

@@ -6,8 +6,8 @@
 // until the windows that opened it say HELP_QUIT, or the reader closes it.
 #include "charset/charset.h"
 #include "dos/host_paths.h"
+#include "host/own_files.h"
 #include "kernel.h"
-#include "kernel/own_files.h"
 #include "screen/screen.h"
 #include "user/help/help_file.h"
 #include "user/help/help_viewer.h"
@@ -133,20 +133,20 @@ Loaded Load(const std::string& ansiPath) {
     }
     std::string text;
     int error = 0;
-    switch (kernel::ReadOwnFile(*host, help::MaxHelpFileSize, &text, &error)) {
-    case kernel::OwnFileState::Ready:
+    switch (host::ReadOwnFile(*host, help::MaxHelpFileSize, &text, &error)) {
+    case host::OwnFileState::Ready:
         loaded.file = ParsedOrMessage(text, FileNameOf(ansiPath));
         break;
-    case kernel::OwnFileState::TooLarge:
+    case host::OwnFileState::TooLarge:
         loaded.file = CannotBeShown(FileNameOf(ansiPath), {0, help::TooLargeReason()});
         break;
-    case kernel::OwnFileState::Missing:
+    case host::OwnFileState::Missing:
         loaded.file = MessageFile(named + " was not found.");
         return loaded;
-    case kernel::OwnFileState::NotRegular:
+    case host::OwnFileState::NotRegular:
         loaded.file = MessageFile(named + " cannot be read: it is not a regular file.");
         return loaded;
-    case kernel::OwnFileState::Failed:
+    case host::OwnFileState::Failed:
         loaded.file = MessageFile(named + " cannot be read: " + std::strerror(error) + ".");
         return loaded;
     }

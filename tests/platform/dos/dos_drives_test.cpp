@@ -1,8 +1,8 @@
 // Drive facts and label services on real temporary drives, RAM disks and substitutes.
 #include "child_process.h"
 #include "dos_test_util.h"
+#include "host/user_notices.h"
 #include "host_file.h"
-#include "kernel/user_notices.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
 
@@ -289,7 +289,7 @@ TEST(DriveMap, ADevicesPathThatIsNoDirectoryGivesNoDrivesAndIsToldOfOnce) {
         EXPECT_NE(DosGetCurrentDirectory(3, current), 0);
         DosResetState(); // set up again: the same word is not told twice
         EXPECT_EQ(DosGetDiskFree(4, &free), 0xFFFF);
-        std::vector<std::string> notes = kernel::NotesForUser();
+        std::vector<std::string> notes = host::NotesForUser();
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0], c.note);
         struct stat st;
@@ -322,7 +322,7 @@ TEST(DriveMap, BothCasesOfALetterMakeTheLowerCaseOneTheDrive) {
         EXPECT_EQ(DosGetAttributes((drive + ":\\LOWER.TXT").c_str(), &attributes), 0) << drive;
         EXPECT_EQ(DosGetAttributes((drive + ":\\UPPER.TXT").c_str(), &attributes), 2) << drive;
     }
-    std::vector<std::string> notes = kernel::NotesForUser();
+    std::vector<std::string> notes = host::NotesForUser();
     ASSERT_EQ(notes.size(), 26u);
     EXPECT_EQ(notes[2],
               "both c: and C: are in " + devices + ": drive C is c:, and C: is not used.");

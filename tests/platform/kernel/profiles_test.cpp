@@ -1,10 +1,10 @@
 // The profile calls on a real WIN.INI in C:\WINDOWS of temporary drives: what reads give, what
 // writes leave in the file byte for byte, and the files that cannot be written.
 #include "child_process.h"
+#include "host/user_notices.h"
 #include "host_file.h"
 #include "kernel.h"
 #include "kernel/profile_file.h"
-#include "kernel/user_notices.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
 
@@ -368,11 +368,11 @@ TEST(Profiles, WinIniThatIsNotAFileIsToldOfOnce) {
     TempDrives drives;
     ASSERT_EQ(mkdir(drives.host('c', "WINDOWS").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(drives.host('c', Ini).c_str(), 0755), 0) << "WIN.INI as a directory";
-    EXPECT_TRUE(kernel::NotesForUser().empty());
+    EXPECT_TRUE(host::NotesForUser().empty());
     EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.*");
     EXPECT_EQ(WriteProfileString("Quorvel", "Mask", "*.TXT"), FALSE);
     EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.*");
-    std::vector<std::string> notes = kernel::NotesForUser();
+    std::vector<std::string> notes = host::NotesForUser();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], drives.host('c', Ini) +
                             " is not a regular file: its settings were read as empty, and no "
@@ -408,7 +408,7 @@ TEST(Profiles, WinIniOverTheBoundIsReadAsEmptyAndNeverWritten) {
 
         EXPECT_TRUE(Same(StampOf(path), before)) << "WIN.INI of " << size << " bytes was touched";
         EXPECT_EQ(drives.read('c', Ini).compare(0, BigHead.size(), BigHead), 0);
-        std::vector<std::string> notes = kernel::NotesForUser();
+        std::vector<std::string> notes = host::NotesForUser();
         ASSERT_EQ(notes.size(), 1u) << "told once, however often it was met";
         EXPECT_EQ(notes[0], path +
                                 " is larger than 16 MiB: its settings were read as empty, and it "
@@ -423,14 +423,14 @@ TEST(Profiles, WinIniUpToTheBoundIsUsedAndNoWriteTakesItPast) {
     EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.TXT");
     ASSERT_EQ(WriteProfileString("Quorvel", "Mask", "*.TX"), TRUE);
     EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.TX");
-    EXPECT_TRUE(kernel::NotesForUser().empty());
+    EXPECT_TRUE(host::NotesForUser().empty());
 
     Stamp before = StampOf(path);
     ASSERT_EQ(before.size, off_t(Bound - 1));
     EXPECT_EQ(WriteProfileString("Quorvel", "Mask", "*.TXT!"), FALSE) << "one byte past the bound";
     EXPECT_TRUE(Same(StampOf(path), before));
     EXPECT_EQ(ReadString("Quorvel", "Mask", "*.*", 12).text, "*.TX");
-    std::vector<std::string> notes = kernel::NotesForUser();
+    std::vector<std::string> notes = host::NotesForUser();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0],
               "a setting was not saved in " + path + ", which would have grown past 16 MiB.");

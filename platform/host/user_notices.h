@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kernel {
+namespace host {
 
 // Notes a text for the end of the run. Each text is told once in a run, however often the
 // same thing is found again.
@@ -26,4 +26,4 @@ void TellNotesToUserAtExit();
 // Forgets the notes, told or not (for PlatformReset).
 void ResetNotesForUser();
 
-} // namespace kernel
+} // namespace host

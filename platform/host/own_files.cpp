@@ -1,11 +1,11 @@
 // Own files: opened only when regular, never blocking, read up to a bound, replaced whole.
-#include "kernel/own_files.h"
+#include "host/own_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kernel {
+namespace host {
 
 namespace {
 
@@ -141,4 +141,4 @@ int ReplaceOwnFile(const std::string& path, const std::string& content, mode_t m
     return 0;
 }
 
-} // namespace kernel
+} // namespace host

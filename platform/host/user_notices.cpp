@@ -1,5 +1,5 @@
 // Notices for the user, told on standard error at the end of the run.
-#include "kernel/user_notices.h"
+#include "host/user_notices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace kernel {
+namespace host {
 
 namespace {
 
@@ -59,4 +59,4 @@ void ResetNotesForUser() {
     notes.told = 0;
 }
 
-} // namespace kernel
+} // namespace host

@@ -1,6 +1,6 @@
 // Notices for the user: each told once, in order, on standard error, and at exit only after
 // what was set up later (the screen) has been given back.
-#include "kernel/user_notices.h"
+#include "host/user_notices.h"
 #include "platformhooks.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +48,12 @@ struct Screen {
 TEST(UserNotices, EachIsToldOnceInTheOrderItWasFirstNoted) {
     PlatformReset();
     std::string told = StandardErrorOf([] {
-        kernel::NoteForUser("first thing");
-        kernel::NoteForUser("second thing");
-        kernel::NoteForUser("first thing");
-        kernel::TellNotesToUser();
-        kernel::NoteForUser("first thing");
-        kernel::TellNotesToUser();
+        host::NoteForUser("first thing");
+        host::NoteForUser("second thing");
+        host::NoteForUser("first thing");
+        host::TellNotesToUser();
+        host::NoteForUser("first thing");
+        host::TellNotesToUser();
     });
     std::string program = program_invocation_short_name;
     EXPECT_EQ(told, program + ": first thing\n" + program + ": second thing\n");
@@ -62,9 +62,9 @@ TEST(UserNotices, EachIsToldOnceInTheOrderItWasFirstNoted) {
 TEST(UserNotices, AtExitTheyComeAfterTheScreenIsGivenBack) {
     PlatformReset();
     std::string told = StandardErrorOf([] {
-        kernel::TellNotesToUserAtExit();
+        host::TellNotesToUserAtExit();
         static Screen screen;
-        kernel::NoteForUser("WIN.INI was not used");
+        host::NoteForUser("WIN.INI was not used");
     });
     EXPECT_EQ(told, "screen given back\n" + std::string(program_invocation_short_name) +
                         ": WIN.INI was not used\n");
@@ -72,8 +72,8 @@ TEST(UserNotices, AtExitTheyComeAfterTheScreenIsGivenBack) {
 
 TEST(UserNotices, NotesWaitUntilTheyAreToldAndAResetForgetsThem) {
     PlatformReset();
-    kernel::NoteForUser("one");
-    EXPECT_EQ(kernel::NotesForUser(), std::vector<std::string>{"one"});
+    host::NoteForUser("one");
+    EXPECT_EQ(host::NotesForUser(), std::vector<std::string>{"one"});
     PlatformReset();
-    EXPECT_TRUE(kernel::NotesForUser().empty());
+    EXPECT_TRUE(host::NotesForUser().empty());
 }

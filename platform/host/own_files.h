@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace kernel {
+namespace host {
 
 enum class OwnFileState {
     Ready,      // open (or read), a regular file
@@ -57,4 +57,4 @@ OwnFileState ReadOwnFile(const std::string& path, size_t limit, std::string* con
 // 0, or the errno of the failure.
 int ReplaceOwnFile(const std::string& path, const std::string& content, mode_t mode);
 
-} // namespace kernel
+} // namespace host
