@@ -72,7 +72,7 @@ Transfer CopyBlocks(HFILE sourceFile, HFILE copyFile, char* buffer, UINT bufferS
 // replaced only by a copy that passed every check. Where the new file cannot be made or filled
 // beside an old one, the old one stays and the host's own reason is the result (a full disk,
 // a directory that may not be written), since replacing it in place would have worked.
-int16_t CopyIntoNewFile(HFILE sourceFile, const char* source, const char* destination,
+int16_t CopyIntoNewFile(HFILE sourceFile, const char* destination,
                         bool replacing, char* buffer, UINT bufferSize) {
     // 4.
     char oemPath[80];
@@ -94,11 +94,18 @@ int16_t CopyIntoNewFile(HFILE sourceFile, const char* source, const char* destin
         WORD date = 0;
         DosGetFileDateTime(WORD(sourceFile), &time, &date);
         DosSetFileDateTime(handle, time, date);
-        // 9. The copy's size against the source's, while the copy has no name yet.
+        // 9. The copy's size against the source's, while the copy has no name yet. Both come
+        // from the open files: the source's is that of the file read, grown or not since, and
+        // no second look by name is needed. The transfer area and the status are left as
+        // measuring the source by name leaves them.
         uint64_t copied = 0;
+        uint64_t original = 0;
+        DosSetTransferArea(&LibraryFindRecord);
+        DosStatus = 0;
         if (DosSeekFile(handle, 0, FROM_END, &copied) != 0) {
             result = COPY_ACCESS_DENIED;
-        } else if (int64_t(copied) != GETFILESIZE(source, &DosStatus)) {
+        } else if (DosSeekFile(WORD(sourceFile), 0, FROM_END, &original) != 0 ||
+                   copied != original) {
             // 10.
             result = SIZE_MISMATCH;
         }
@@ -153,7 +160,7 @@ int16_t COPYFILE(const char* source, const char* destination) {
             Destination found = ExamineDestination(destination);
             result = found == Destination::Refused
                          ? COPY_ACCESS_DENIED
-                         : CopyIntoNewFile(sourceFile, source, destination,
+                         : CopyIntoNewFile(sourceFile, destination,
                                            found == Destination::File, buffer, bufferSize);
             // 11.
             if (_lclose(sourceFile) == HFILE_ERROR) {

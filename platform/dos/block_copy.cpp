@@ -16,18 +16,15 @@ namespace {
 
 // Bytes moved by the host from `in` to `out` at their positions, up to `count`; 0 at the end of
 // `in`, -1 when the host cannot (or will not) move them itself, or failed before moving any:
-// the buffer then gives the step its outcome.
+// the buffer then gives the step its outcome. A short move ends the step: it is most often the
+// end of `in`, which the next step finds with its own call, so asking again here would only
+// repeat that call.
 ssize_t MoveInHost(int in, int out, size_t count) {
-    size_t moved = 0;
-    while (moved < count) {
-        ssize_t n = copy_file_range(in, nullptr, out, nullptr, count - moved, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 && moved == 0 ? -1 : ssize_t(moved);
-        moved += size_t(n);
-    }
-    return ssize_t(moved);
+    ssize_t n;
+    do
+        n = copy_file_range(in, nullptr, out, nullptr, count, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
 }
 
 } // namespace

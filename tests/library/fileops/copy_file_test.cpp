@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,32 @@ TEST_F(CopyFileTest, ASourceCutShortDuringTheCopyIs30AndLeavesNoCopy) {
             EXPECT_EQ((Names{"other"}), HostEntries(drives.host('d', "out")));
         }
     }
+    DestroyWindow(window);
+}
+
+// Another program puts a different file under the source's name while the copy yields: the
+// copy is measured against the file it read, which it holds whole, so it stands.
+std::string ReplacedSource;
+
+LRESULT ReplaceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        std::string other = ReplacedSource + ".new";
+        std::ofstream(other) << "short";
+        EXPECT_EQ(rename(other.c_str(), ReplacedSource.c_str()), 0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(CopyFileTest, ASourceReplacedByNameDuringTheCopyIsCopiedAsRead) {
+    HWND window = WindowOfClass("Replacer", ReplaceProc);
+    ASSERT_TRUE(bool(window));
+    ReplacedSource = drives.host('c', "source.dat");
+    drives.write('c', "source.dat", Pattern(100000, 's'));
+    PostMessage(window, WM_USER, 0, 0);
+    EXPECT_EQ(0, COPYFILE("C:\\SOURCE.DAT", "d:\\dest.dat"));
+    EXPECT_EQ(Pattern(100000, 's'), drives.read('d', "dest.dat"));
+    EXPECT_EQ("short", drives.read('c', "source.dat"));
     DestroyWindow(window);
 }
 
