@@ -44,6 +44,9 @@ int CompareListTexts(std::string_view a, std::string_view b) {
 }
 
 std::pair<size_t, size_t> ListItems::locate(size_t index) const {
+    // The end is where a list being filled in order is added to: no walk for it.
+    if (index == size_ && !blocks_.empty())
+        return {blocks_.size() - 1, blocks_.back().items.size()};
     size_t block = 0;
     while (block + 1 < blocks_.size() && index >= blocks_[block].items.size()) {
         index -= blocks_[block].items.size();
@@ -110,6 +113,10 @@ void ListItems::clear() {
 }
 
 size_t ListItems::sortedPosition(std::string_view text) const {
+    // A directory's names mostly come in the list's order: one comparison with the last item
+    // settles each of them.
+    if (size_ == 0 || CompareListTexts(text, blocks_.back().items.back().text) >= 0)
+        return size_;
     // The first block whose last item sorts after the text holds the place (or the end).
     auto block = std::upper_bound(
         blocks_.begin(), blocks_.end(), text, [](std::string_view t, const Block& b) {

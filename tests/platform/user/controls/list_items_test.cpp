@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,4 +99,47 @@ TEST(ListItems, EqualTextsKeepTheOrderTheyCameIn) {
     for (size_t i = 0; i < items.size(); i++)
         order.push_back(items.at(i).text);
     EXPECT_EQ(order, (std::vector<std::string>{"A", "a", "a", "b", "B"}));
+}
+
+// A directory's names come mostly in the list's order; each still lands where a search of the
+// whole list puts it, also when one comes out of turn, ties the last item, or precedes it.
+TEST(ListItems, TextsInOrderOrNearlySoLandWhereASearchPutsThem) {
+    auto ascending = [](int i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "file%05d.txt", i);
+        return std::string(text);
+    };
+    struct Shape {
+        const char* name;
+        std::function<std::string(int)> text;
+    } shapes[] = {
+        {"in order", ascending},
+        {"in order, every seventh out of turn",
+         [&](int i) { return ascending(i % 7 == 6 ? i / 3 : i); }},
+        {"in order, each twice in other case",
+         [&](int i) {
+             std::string text = ascending(i / 2);
+             if (i % 2)
+                 text[0] = 'F';
+             return text;
+         }},
+        {"backwards", [&](int i) { return ascending(5000 - i); }},
+    };
+    for (const Shape& shape : shapes) {
+        ListItems items;
+        std::vector<ListItem> model;
+        for (int i = 0; i < 3000; i++) {
+            std::string text = shape.text(i);
+            auto expected = std::upper_bound(model.begin(), model.end(), text,
+                                             [](const std::string& t, const ListItem& item) {
+                                                 return CompareListTexts(t, item.text) < 0;
+                                             });
+            size_t at = items.sortedPosition(text);
+            ASSERT_EQ(at, size_t(expected - model.begin())) << shape.name << ", item " << i;
+            items.insert(at, ListItem{text, false});
+            model.insert(expected, ListItem{text, false});
+        }
+        for (size_t i = 0; i < model.size(); i++)
+            ASSERT_EQ(items.at(i).text, model[i].text) << shape.name << ", item " << i;
+    }
 }
