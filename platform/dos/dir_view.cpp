@@ -261,7 +261,6 @@ HostLook::~HostLook() {
 
 void ForgetHostIndex(DirView& view) {
     view.byHost_.clear();
-    view.byHostBuilt_ = false;
 }
 
 ptrdiff_t DirView::PlaceOf(const Fcb& fcb) const {
@@ -278,41 +277,29 @@ const ViewEntry* DirView::Find(const Fcb& fcb) const {
     return place < 0 ? nullptr : &entries[order[size_t(place)]];
 }
 
+namespace {
+
+// The host name of an entry by its number, as the host-name index asks for it.
+auto HostNames(const DirView& view) {
+    return [&view](uint32_t i) { return std::string_view(view.entries[i].host); };
+}
+
+} // namespace
+
 void DirView::IndexAdded(uint32_t index) {
-    if (!byHostBuilt_)
-        return;
-    const std::string& host = entries[index].host;
-    auto at = std::lower_bound(
-        byHost_.begin(), byHost_.end(), host,
-        [this](uint32_t i, const std::string& key) { return entries[i].host < key; });
-    byHost_.insert(at, index);
+    byHost_.add(index, HostNames(*this));
 }
 
 void DirView::IndexRemoved(uint32_t index) {
-    if (!byHostBuilt_)
-        return;
-    const std::string& host = entries[index].host;
-    auto at = std::lower_bound(
-        byHost_.begin(), byHost_.end(), host,
-        [this](uint32_t i, const std::string& key) { return entries[i].host < key; });
-    if (at != byHost_.end() && *at == index)
-        byHost_.erase(at);
-    else
+    if (!byHost_.remove(index, HostNames(*this)))
         ForgetHostIndex(*this);
 }
 
 const ViewEntry* DirView::FindHost(std::string_view host) const {
-    if (!byHostBuilt_) {
-        byHost_ = order;
-        std::sort(byHost_.begin(), byHost_.end(),
-                  [this](uint32_t a, uint32_t b) { return entries[a].host < entries[b].host; });
-        byHostBuilt_ = true;
-    }
-    auto it = std::lower_bound(byHost_.begin(), byHost_.end(), host,
-                               [this](uint32_t i, std::string_view key) {
-                                   return std::string_view(entries[i].host) < key;
-                               });
-    return it != byHost_.end() && entries[*it].host == host ? &entries[*it] : nullptr;
+    if (!byHost_.built())
+        byHost_.build(order, HostNames(*this));
+    uint32_t index = byHost_.find(host, HostNames(*this));
+    return index == HostNameIndex::None ? nullptr : &entries[index];
 }
 
 namespace {

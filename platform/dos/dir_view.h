@@ -3,6 +3,7 @@
 // and a change to the directory gives the cache a new view (or changes one nobody else holds).
 #pragma once
 
+#include "dos/host_name_index.h"
 #include "dos/name_table.h"
 
 #include <cstdint>
@@ -41,8 +42,7 @@ struct DirView {
     void IndexRemoved(uint32_t index);
 
   private:
-    mutable std::vector<uint32_t> byHost_; // built on first use
-    mutable bool byHostBuilt_ = false;
+    mutable HostNameIndex byHost_; // built on first use
     friend void ForgetHostIndex(DirView&);
 };
 
