@@ -340,18 +340,15 @@ void NameEntries(DirView* view, const DirView* earlier) {
         }
         KeepNames(view->hostDir, std::move(keep));
     }
-    if (names.order.size() == entries.size()) {
-        view->order = std::move(names.order);
-    } else {
-        // Entries without a name are not shown at all.
-        std::vector<ViewEntry> named;
-        named.reserve(names.order.size());
-        for (uint32_t place : names.order)
-            named.push_back(std::move(entries[place]));
-        entries = std::move(named);
-        view->order.resize(entries.size());
-        std::iota(view->order.begin(), view->order.end(), 0u);
-    }
+    // Kept in name order, in which every listing walks them: the next entry is the next in
+    // memory. Entries without a name are not shown at all.
+    std::vector<ViewEntry> named;
+    named.reserve(names.order.size());
+    for (uint32_t place : names.order)
+        named.push_back(std::move(entries[place]));
+    entries = std::move(named);
+    view->order.resize(entries.size());
+    std::iota(view->order.begin(), view->order.end(), 0u);
     ForgetHostIndex(*view);
 }
 

@@ -24,7 +24,8 @@ struct ViewEntry {
 
 struct DirView {
     std::string hostDir;
-    std::vector<ViewEntry> entries; // in the order read; removed entries stay, marked
+    std::vector<ViewEntry> entries; // in name order when read; later ones at the end;
+                                    // removed entries stay, marked
     std::vector<uint32_t> order;    // the live entries in name order; names unique
 
     size_t size() const { return order.size(); }
