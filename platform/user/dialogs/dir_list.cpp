@@ -36,8 +36,11 @@ std::string ToOem(const std::string& ansi) {
 }
 
 std::string ToLowerAnsi(const char* oem) {
+    // Called for every entry listed: a bounded copy, not a formatted print.
     char ansi[TextLimit];
-    std::snprintf(ansi, sizeof ansi, "%s", oem);
+    size_t length = strnlen(oem, sizeof ansi - 1);
+    std::memcpy(ansi, oem, length);
+    ansi[length] = '\0';
     OemToAnsi(ansi, ansi);
     std::string text = ansi;
     LowerAnsi(text);
