@@ -2,10 +2,10 @@
 // to that drive's kind. A path's drive is its letter's, else the default drive; a handle's is
 // its file's kind; a search's is the drive byte of its record. A drive letter that names no drive
 // goes to the host kind, which answers it as it always has.
-#include "dos/drive_kind.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_search.h"
 #include "dos/dos_state.h"
+#include "dos/drive_kind.h"
 #include "dos/file_handles.h"
 #include "dos/host_drive.h"
 #include "msdos.h"
@@ -152,8 +152,8 @@ int16_t DosCreateNewFile(const char* path, WORD attributes, WORD* handle) {
 }
 
 int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
-    return KindOfPath(destination).CreateCopyFile(DriveOfDosPath(destination), destination, source,
-                                                  handle);
+    return KindOfPath(destination)
+        .CreateCopyFile(DriveOfDosPath(destination), destination, source, handle);
 }
 
 int16_t DosReadFile(WORD handle, void* buffer, WORD count, WORD* done) {

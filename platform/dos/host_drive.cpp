@@ -115,8 +115,8 @@ int16_t HostDrive::SeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* 
     return HostSeekFile(handle, offset, origin, position);
 }
 
-int16_t HostDrive::CopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize,
-                             DWORD* read, DWORD* written) {
+int16_t HostDrive::CopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize, DWORD* read,
+                             DWORD* written) {
     return HostCopyBlock(source, target, buffer, bufferSize, read, written);
 }
 

@@ -32,8 +32,7 @@ class HostDrive final : public DriveKind {
     int16_t OpenFile(int drive, const char* path, BYTE mode, WORD* handle) override;
     int16_t CreateFile(int drive, const char* path, WORD attributes, bool mustBeNew,
                        WORD* handle) override;
-    int16_t CreateCopyFile(int drive, const char* destination, WORD source,
-                           WORD* handle) override;
+    int16_t CreateCopyFile(int drive, const char* destination, WORD source, WORD* handle) override;
 
     int16_t ReadFile(WORD handle, void* buffer, WORD count, WORD* done) override;
     int16_t WriteFile(WORD handle, const void* buffer, WORD count, WORD* done) override;
