@@ -4,6 +4,7 @@
 // through the caller's buffer by the read and write services, with all that they check.
 #include "dos/faults.h"
 #include "dos/file_handles.h"
+#include "dos/host_drive.h"
 #include "msdos.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ ssize_t MoveInHost(int in, int out, size_t count) {
 
 } // namespace
 
-int16_t DosCopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize, DWORD* read,
-                     DWORD* written) {
+int16_t dos::HostCopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize, DWORD* read,
+                           DWORD* written) {
     *read = 0;
     *written = 0;
     OpenFile* from = FileOf(source);
@@ -50,6 +51,13 @@ int16_t DosCopyBlock(WORD source, WORD target, void* buffer, WORD bufferSize, DW
             return 0;
         }
     }
+    return CopyBlockThroughBuffer(source, target, buffer, bufferSize, read, written);
+}
+
+int16_t dos::CopyBlockThroughBuffer(WORD source, WORD target, void* buffer, WORD bufferSize,
+                                    DWORD* read, DWORD* written) {
+    *read = 0;
+    *written = 0;
     WORD got = 0;
     if (int16_t error = DosReadFile(source, buffer, bufferSize, &got))
         return error;

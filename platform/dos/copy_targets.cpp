@@ -8,6 +8,7 @@
 #include "dos/entry_info.h"
 #include "dos/faults.h"
 #include "dos/file_handles.h"
+#include "dos/host_drive.h"
 #include "dos/host_rename.h"
 
 #include "msdos.h"
@@ -341,13 +342,19 @@ using namespace dos;
 // owner, group and bits. A destination that is a link to a file stands for the file it leads
 // to. 5 when the destination cannot be a file or is read-only, else the host's own reason the
 // file could not be made (a full disk 39, a directory that may not be written 5).
-int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
+int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* handle) {
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
         return fault;
     OpenFile* from = FileOf(source);
-    struct stat sourceStat;
-    if (!from || from->fd < 0 || fstat(from->fd, &sourceStat) != 0)
+    if (!from)
+        return DOSERR_INVALID_HANDLE;
+    // A file of another kind has no host bits, name or time: the copy is made as a new file is,
+    // and takes the time its caller gives it.
+    const bool hostSource = from->kind == &HostKind();
+    struct stat sourceStat {};
+    sourceStat.st_mode = 0666;
+    if (hostSource && (from->fd < 0 || fstat(from->fd, &sourceStat) != 0))
         return DOSERR_INVALID_HANDLE;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(destination, false, &where))
@@ -358,11 +365,12 @@ int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
     target->viewDir = where.hostParent;
     target->viewName = where.hostNames.back();
     target->entry = NewEntryAt(where);
-    if (from->dosName != Fcb{}) {
+    if (hostSource && from->dosName != Fcb{}) {
         size_t slash = from->hostPath.rfind('/');
         target->source = EntrySource{from->hostPath.substr(slash + 1), from->dosName};
     }
-    target->sourceTime = from->timeSet ? from->time : sourceStat.st_mtim;
+    if (hostSource)
+        target->sourceTime = from->timeSet ? from->time : sourceStat.st_mtim;
     std::string file = where.hostPath;
     struct stat old {};
     if (where.exists) {
@@ -415,6 +423,7 @@ int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
     copy.hostPath = file;
     copy.hostParent = target->dirPath;
     copy.copy = std::move(target);
+    copy.kind = &HostKind();
     *handle = Register(slot, std::move(copy));
     return 0;
 }
@@ -422,12 +431,12 @@ int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
 // Closes the handle of a copy. With `keep`, the copy first takes the destination's name (in one
 // rename over an old file), once the host has had its say about writes it kept back; without,
 // or when that fails, the copy goes and an old destination stays as it was.
-int16_t DosCloseCopyFile(WORD handle, BOOL keep) {
+int16_t dos::HostCloseCopyFile(WORD handle, BOOL keep) {
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;
     if (!keep || !file->copy)
-        return DosCloseFile(handle);
+        return HostCloseFile(handle);
     int16_t fault;
     if (TakeFault(DosFault::Close, &fault)) {
         CloseOpenFile(file);

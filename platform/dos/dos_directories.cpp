@@ -5,6 +5,7 @@
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
 #include "dos/entry_info.h"
+#include "dos/host_drive.h"
 #include "dos/new_entry_names.h"
 
 #include <cerrno>
@@ -12,19 +13,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dos;
 
 namespace {
-
-// The drive of a "1 = A, 0 = default" number, or -1.
-int DriveOf(BYTE number) {
-    State& state = Dos();
-    int drive = number == 0 ? state.defaultDrive : number - 1;
-    return drive >= 0 && drive < DriveCount ? drive : -1;
-}
 
 // A real directory (no link) at a host path, with its facts.
 bool DirectoryAt(const std::string& hostPath, struct stat* st) {
@@ -68,6 +63,31 @@ int16_t MakeDirectory(const char* path, mode_t mode, const EntrySource* source,
     return 0;
 }
 
+// The directory a copy is made of: its permission bits and, on a host drive, its host name for
+// the copy. One of another kind has neither: the copy is made as 39h makes a directory. The
+// errors of the source's path; 3 when it is not a directory.
+int16_t CopiedDirectory(const char* source, mode_t* bits, std::optional<EntrySource>* copied) {
+    int drive = DriveOfDosPath(source);
+    DriveKind& kind = KindOfDrive(drive);
+    if (&kind != &HostKind()) {
+        WORD attributes = 0;
+        int16_t error = kind.GetAttributes(drive, source, &attributes);
+        if (error == DOSERR_FILE_NOT_FOUND || (!error && !(attributes & DOS_ATTR_DIRECTORY)))
+            return DOSERR_PATH_NOT_FOUND;
+        *bits = 0777;
+        return error;
+    }
+    ResolvedPath from;
+    if (int16_t error = ResolveDosPath(source, false, &from))
+        return error;
+    struct stat st;
+    if (!from.exists || stat(from.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return DOSERR_PATH_NOT_FOUND;
+    *bits = st.st_mode & 0777;
+    *copied = SourceAt(from);
+    return 0;
+}
+
 } // namespace
 
 // 19h: the default drive, 0 = A.
@@ -87,21 +107,20 @@ BYTE DosSetDefaultDrive(BYTE drive) {
 // characters and the null). A not-ready drive answers its root. Differs from DOS in that the
 // directory may go while it is current: then the answer is 3, with the nearest directory on its
 // way that is still there written into the buffer, for whoever wants to move on from it.
-int16_t DosGetCurrentDirectory(BYTE drive, char* buffer) {
-    int index = DriveOf(drive);
-    if (index < 0 || !Dos().drives[index].mapped)
+int16_t dos::HostGetCurrentDirectory(int drive, char* buffer) {
+    if (drive < 0 || drive >= DriveCount || !Dos().drives[size_t(drive)].mapped)
         return DOSERR_INVALID_DRIVE;
     HostLook look;
     std::vector<std::string> names;
     std::string text;
-    bool intact = EffectiveCurrentDir(index, &names, &text);
+    bool intact = EffectiveCurrentDir(drive, &names, &text);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return intact ? 0 : DOSERR_PATH_NOT_FOUND;
 }
 
 // 3Bh: the directory becomes its drive's current one; the default drive stays. It is that very
 // directory from now on, not whatever later comes to stand under its name.
-int16_t DosChangeDirectory(const char* path) {
+int16_t dos::HostChangeDirectory(const char* path) {
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;
@@ -115,13 +134,13 @@ int16_t DosChangeDirectory(const char* path) {
 }
 
 // A drive's current directory remembered as that very directory.
-int16_t DosRememberDirectory(BYTE drive, DosSavedDirectory* saved) {
+int16_t dos::HostRememberDirectory(int drive, DosSavedDirectory* saved) {
     *saved = DosSavedDirectory();
     char directory[64];
-    int16_t error = DosGetCurrentDirectory(drive, directory);
+    int16_t error = HostGetCurrentDirectory(drive, directory);
     if (error == DOSERR_INVALID_DRIVE)
         return error;
-    char letter = char('A' + DriveOf(drive));
+    char letter = char('A' + drive);
     std::snprintf(saved->path, sizeof saved->path, "%c:\\%s", letter, directory);
     // One that has gone already keeps the zero identity, which no directory has.
     const char here[] = {letter, ':', '.', '\0'};
@@ -132,7 +151,7 @@ int16_t DosRememberDirectory(BYTE drive, DosSavedDirectory* saved) {
 
 // Makes a remembered directory's drive the default one and the directory its current one
 // again, only as that very directory.
-int16_t DosReturnToDirectory(const DosSavedDirectory* saved) {
+int16_t dos::HostReturnToDirectory(const DosSavedDirectory* saved) {
     if (saved->path[0] == '\0')
         return 0;
     DosSetDefaultDrive(BYTE(saved->path[0] - 'A'));
@@ -155,7 +174,7 @@ int16_t DosReturnToDirectory(const DosSavedDirectory* saved) {
 
 // 39h: a new directory, named in the case given. 5 when the name exists, 3 when the way is
 // missing or the new directory could not be made current (too deep).
-int16_t DosMakeDirectory(const char* path) {
+int16_t dos::HostMakeDirectory(const char* path) {
     std::string made;
     return MakeDirectory(path, 0777, nullptr, &made);
 }
@@ -164,17 +183,15 @@ int16_t DosMakeDirectory(const char* path) {
 // bits added so that the copy can be filled; made under the source's DOS name, it takes the
 // source's host name where that shows under the same name. The errors of 39h; those of the
 // source's path when it is not a directory that can be reached.
-int16_t DosMakeCopyDirectory(const char* path, const char* source) {
-    ResolvedPath from;
-    if (int16_t error = ResolveDosPath(source, false, &from))
+int16_t dos::HostMakeCopyDirectory(const char* path, const char* source) {
+    mode_t bits = 0;
+    std::optional<EntrySource> copied;
+    if (int16_t error = CopiedDirectory(source, &bits, &copied))
+        return error;
+    std::string made;
+    if (int16_t error = MakeDirectory(path, bits | S_IRWXU, copied ? &*copied : nullptr, &made))
         return error;
     struct stat st;
-    if (!from.exists || stat(from.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return DOSERR_PATH_NOT_FOUND;
-    EntrySource copied = SourceAt(from);
-    std::string made;
-    if (int16_t error = MakeDirectory(path, (st.st_mode & 0777) | S_IRWXU, &copied, &made))
-        return error;
     // A umask that takes the owner's own bits away would leave a copy that cannot be filled.
     if (stat(made.c_str(), &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
         chmod(made.c_str(), (st.st_mode & 07777) | S_IRWXU);
@@ -183,7 +200,7 @@ int16_t DosMakeCopyDirectory(const char* path, const char* source) {
 
 // 3Ah: removes an empty directory. 5 not empty or read-only, 16 the current directory of a
 // drive, 3 no such directory.
-int16_t DosRemoveDirectory(const char* path) {
+int16_t dos::HostRemoveDirectory(const char* path) {
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;

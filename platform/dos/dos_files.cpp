@@ -8,6 +8,7 @@
 #include "dos/entry_facts_cache.h"
 #include "dos/entry_info.h"
 #include "dos/faults.h"
+#include "dos/host_drive.h"
 #include "dos/host_rename.h"
 #include "dos/new_entry_names.h"
 
@@ -54,7 +55,7 @@ bool HoldsACurrentDirectory(const std::string& hostDir) {
 } // namespace
 
 // 4300h: the attribute bits of a file or directory (the root reads as a directory).
-int16_t DosGetAttributes(const char* path, WORD* attributes) {
+int16_t dos::HostGetAttributes(const char* path, WORD* attributes) {
     ResolvedPath where;
     EntryInfo info;
     if (int16_t error = Existing(path, &where, &info))
@@ -66,7 +67,7 @@ int16_t DosGetAttributes(const char* path, WORD* attributes) {
 // 4301h: read-only goes to the owner's write bit, hidden, system and archive to the extended
 // attribute. The directory and volume bits cannot be set (5); nor can anything be set where the
 // host cannot keep it.
-int16_t DosSetAttributes(const char* path, WORD attributes) {
+int16_t dos::HostSetAttributes(const char* path, WORD attributes) {
     ResolvedPath where;
     EntryInfo info;
     if (int16_t error = Existing(path, &where, &info))
@@ -104,7 +105,7 @@ int16_t DosSetAttributes(const char* path, WORD attributes) {
 
 // 41h: deletes a file. A read-only file and a directory are refused (5); a link is removed,
 // never what it leads to.
-int16_t DosDeleteFile(const char* path) {
+int16_t dos::HostDeleteFile(const char* path) {
     ResolvedPath where;
     EntryInfo info;
     if (int16_t error = Existing(path, &where, &info))
@@ -122,7 +123,7 @@ int16_t DosDeleteFile(const char* path) {
 // filesystem under one drive) the answer is 5, as DOS gives, so that callers copy instead. A
 // file moved under the DOS name it shows under keeps its host name where that shows under the
 // same name in its new directory; a new name is made as given.
-int16_t DosRenameFile(const char* oldPath, const char* newPath) {
+int16_t dos::HostRenameFile(const char* oldPath, const char* newPath) {
     ResolvedPath from;
     EntryInfo info;
     if (int16_t error = Existing(oldPath, &from, &info))
@@ -173,7 +174,7 @@ int16_t DosRenameFile(const char* oldPath, const char* newPath) {
 // Two paths name one file when they reach the same device and inode (links followed to files).
 // The current directory's is the one it was made current with: a path resolves to it only while
 // that still stands, so no look at the disk is needed.
-int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity) {
+int16_t dos::HostGetFileIdentity(const char* path, DosFileIdentity* identity) {
     HostLook look;
     ResolvedPath where;
     if (ResolveDosPath(path, false, &where) == 0 && where.isCurrent) {
@@ -194,7 +195,7 @@ int16_t DosGetFileIdentity(const char* path, DosFileIdentity* identity) {
 // the same target text, the source link's time, and under the source's DOS name its host name
 // (as a copied file takes it). A file of the destination's name is replaced in one rename; a
 // directory or a read-only file is not (5).
-int16_t DosCopyLink(const char* source, const char* destination) {
+int16_t dos::HostCopyLink(const char* source, const char* destination) {
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
         return fault;

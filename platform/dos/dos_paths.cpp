@@ -33,23 +33,26 @@ bool IsRealDirectory(const std::string& dir, const ViewEntry& entry) {
 
 } // namespace
 
+int DriveOfDosPath(const char* path) {
+    if (!path || !path[0] || path[1] != ':')
+        return Dos().defaultDrive;
+    char letter = path[0];
+    if (letter >= 'a' && letter <= 'z')
+        letter = char(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+}
+
 int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) {
     *out = ResolvedPath();
     if (!path || !*path)
         return DOSERR_PATH_NOT_FOUND;
     HostLook look;
-    State& state = Dos();
     const char* p = path;
-    int drive = state.defaultDrive;
-    if (p[0] && p[1] == ':') {
-        char letter = p[0];
-        if (letter >= 'a' && letter <= 'z')
-            letter = char(letter - 'a' + 'A');
-        if (letter < 'A' || letter > 'Z')
-            return DOSERR_INVALID_DRIVE;
-        drive = letter - 'A';
+    int drive = DriveOfDosPath(path);
+    if (drive < 0)
+        return DOSERR_INVALID_DRIVE;
+    if (p[0] && p[1] == ':')
         p += 2;
-    }
     std::string root;
     if (int16_t error = DriveRoot(drive, &root))
         return error;

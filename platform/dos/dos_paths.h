@@ -29,6 +29,10 @@ struct ResolvedPath {
     std::shared_ptr<const DirView> parentView;
 };
 
+// The drive a DOS path names (0 = A): its drive letter's, else the default drive; -1 for a drive
+// letter that is none.
+int DriveOfDosPath(const char* path);
+
 // Resolves a DOS path (OEM). Errors: 15 bad drive, 21 drive not ready, 3 a directory on the way
 // missing or not a directory, a bad name, a path too long, or a relative path on a drive whose
 // current directory has gone; 5 a directory that cannot be read.

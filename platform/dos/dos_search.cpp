@@ -18,6 +18,7 @@
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
 #include "dos/entry_info.h"
+#include "dos/host_drive.h"
 #include "dos/parallel_for.h"
 #include "dos/volume_label.h"
 
@@ -357,9 +358,11 @@ int16_t FindLabel(const ResolvedPath& where, DosFindRecord* record) {
     return 0;
 }
 
-// Find first, for every entry or for directories alone.
-int16_t FindFirst(const char* pattern, WORD attributes, bool directoriesOnly) {
-    DosFindRecord* record = Dos().transferArea;
+} // namespace
+
+// 4Eh, for every entry or for directories alone.
+int16_t HostFindFirst(const char* pattern, WORD attributes, bool directoriesOnly,
+                      DosFindRecord* record) {
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(pattern, true, &where))
         return error;
@@ -406,12 +409,6 @@ int16_t FindFirst(const char* pattern, WORD attributes, bool directoriesOnly) {
     return Advance(s, slot, where.drive, record);
 }
 
-} // namespace
-
-int16_t FindFirstDirectory(const char* pattern, WORD attributes) {
-    return FindFirst(pattern, attributes | DOS_ATTR_DIRECTORY, true);
-}
-
 void ResetSearches() {
     Searches() = Table();
 }
@@ -438,14 +435,8 @@ DosFindRecord* DosGetTransferArea() {
     return Dos().transferArea;
 }
 
-// 4Eh: the first entry matching a pattern. 3 for a missing directory, 18 when nothing matches.
-int16_t DosFindFirst(const char* pattern, WORD attributes) {
-    return FindFirst(pattern, attributes, false);
-}
-
-// 4Fh: the next entry of the search in the transfer area.
-int16_t DosFindNext() {
-    DosFindRecord* record = Dos().transferArea;
+// 4Fh: the next entry of the search in a record, which its drive's byte led to.
+int16_t dos::HostFindNext(int drive, DosFindRecord* record) {
     uint32_t number = Get32(record->reserved + ReservedSearch);
     unsigned slot = record->reserved[ReservedSlot] | unsigned(record->reserved[ReservedSlot + 1])
                                                          << 8;
@@ -456,7 +447,6 @@ int16_t DosFindNext() {
     }
     Search& s = table.slots[slot];
     s.lastUse = ++table.clock;
-    int drive = record->reserved[ReservedDrive] - 1;
     int16_t result = Advance(s, int(slot), drive, record);
     if (result != 0)
         Put32(record->reserved + ReservedSearch, 0);
@@ -464,6 +454,6 @@ int16_t DosFindNext() {
 }
 
 // The whole size of the entry last found into a record.
-uint64_t DosFoundSize(const DosFindRecord* record) {
+uint64_t dos::HostFoundSize(const DosFindRecord* record) {
     return uint64_t(Get32(record->reserved + ReservedSizeHigh)) << 32 | record->size;
 }

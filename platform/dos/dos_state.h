@@ -3,9 +3,11 @@
 // working directory of that moment.
 #pragma once
 
+#include "dos/drive_kind.h"
 #include "msdos.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ struct Drive {
     std::string root;      // the canonical host directory; empty while the drive is not ready
     bool verified = false; // the root and its ancestors are watched and nothing has happened
     uint64_t doubts = 0;   // how often word came that the root or a directory above it went
+    std::shared_ptr<DriveKind> image; // the kind of a disk image drive; null for a host drive
 };
 
 // A directory known by its device and inode, so that another one put under its name is told

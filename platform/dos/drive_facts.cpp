@@ -6,6 +6,7 @@
 // filesystem stands for that drive (a substitute); removable and network filesystems get a
 // media byte that is neither a floppy's nor a hard disk's, so that their type decides.
 #include "dos/dos_state.h"
+#include "dos/host_drive.h"
 #include "platformhooks.h"
 
 #include <cstdio>
@@ -34,10 +35,9 @@ struct Facts {
     struct stat st {};
 };
 
-// The facts of a "1 = A, 0 = default" drive number; false when it cannot be read.
-bool ReadFacts(BYTE number, Facts* facts) {
+// The facts of a drive (0 = A); false when it cannot be read.
+bool ReadFacts(int drive, Facts* facts) {
     State& state = Dos();
-    int drive = number == 0 ? state.defaultDrive : number - 1;
     if (drive < 0 || drive >= DriveCount || DriveRoot(drive, &facts->root) != 0)
         return false;
     facts->drive = drive;
@@ -147,7 +147,7 @@ int DescribedDrive(const Facts& facts) {
 } // namespace
 
 // 36h: free space. 0xFFFF for a drive that does not exist or cannot be read.
-WORD DosGetDiskFree(BYTE drive, DosDiskFree* info) {
+WORD dos::HostGetDiskFree(int drive, DosDiskFree* info) {
     Facts facts;
     if (!ReadFacts(drive, &facts))
         return 0xFFFF;
@@ -170,7 +170,7 @@ WORD DosGetVersion() {
 }
 
 // 1Ch: the media byte; the answer is the sectors per cluster, 0xFF for a bad drive.
-BYTE DosGetMediaDescriptor(BYTE drive, BYTE* media) {
+BYTE dos::HostGetMediaDescriptor(int drive, BYTE* media) {
     Facts facts;
     if (!ReadFacts(drive, &facts))
         return 0xFF;
@@ -180,7 +180,7 @@ BYTE DosGetMediaDescriptor(BYTE drive, BYTE* media) {
 }
 
 // 32h: the drive parameter block in the DOS layout. 0xFF for a drive without one.
-BYTE DosGetDriveParameterBlock(BYTE drive, BYTE block[DOS_DPB_SIZE]) {
+BYTE dos::HostGetDriveParameterBlock(int drive, BYTE block[DOS_DPB_SIZE]) {
     Facts facts;
     if (!ReadFacts(drive, &facts))
         return 0xFF;
@@ -216,11 +216,9 @@ BYTE DosGetDriveParameterBlock(BYTE drive, BYTE block[DOS_DPB_SIZE]) {
 }
 
 // The type of a drive (0 = A): 0 none, 2 removable, 3 fixed, 4 remote.
-UINT DosGetDriveType(int drive) {
-    if (drive < 0 || drive >= DriveCount)
-        return 0;
+UINT dos::HostGetDriveType(int drive) {
     Facts facts;
-    if (!ReadFacts(BYTE(drive + 1), &facts))
+    if (!ReadFacts(drive, &facts))
         return 0;
     if (IsRemoteFilesystem(facts.fs))
         return 4;

@@ -3,6 +3,7 @@
 // Layout: 0 the mark 0xFF, 6 the attribute (0x08), 7 the drive (1 = A, 0 = default), 8 and 16
 // the name and extension (the label, '?' matching any character), 24 and 32 the new name.
 #include "dos/dos_state.h"
+#include "dos/host_drive.h"
 #include "dos/volume_label.h"
 
 #include <cstring>
@@ -37,7 +38,7 @@ bool Matches(const std::string& label, const BYTE* name) {
 } // namespace
 
 // 13h: deletes the volume label named in the block.
-BYTE DosFcbDelete(BYTE* extendedFcb) {
+BYTE dos::HostFcbDelete(BYTE* extendedFcb) {
     std::string root;
     std::string label;
     if (!LabelBlock(extendedFcb, &root) || !ReadLabel(root, &label) ||
@@ -47,7 +48,7 @@ BYTE DosFcbDelete(BYTE* extendedFcb) {
 }
 
 // 17h: renames the volume label named in the block to the new name of the block.
-BYTE DosFcbRename(BYTE* extendedFcb) {
+BYTE dos::HostFcbRename(BYTE* extendedFcb) {
     std::string root;
     std::string label;
     if (!LabelBlock(extendedFcb, &root) || !ReadLabel(root, &label) ||

@@ -13,6 +13,7 @@
 #include "dos/dos_state.h"
 #include "dos/entry_info.h"
 #include "dos/faults.h"
+#include "dos/host_drive.h"
 #include "dos/volume_label.h"
 
 #include <array>
@@ -70,11 +71,17 @@ int16_t CreateLabel(const ResolvedPath& where, WORD* handle) {
     if (int error = WriteLabel(where.root, label))
         return ErrorFromErrno(error);
     OpenFile file;
+    file.kind = &HostKind();
     *handle = Register(slot, file);
     return 0;
 }
 
-int16_t Create(const char* path, WORD attributes, bool mustBeNew, WORD* handle) {
+} // namespace
+
+// 3Ch: creates a file, or truncates an existing one that is not read-only; 5Bh (`mustBeNew`): one
+// that must not exist yet (80 when it does). The attribute 0x08 in a root makes the volume label
+// instead.
+int16_t HostCreateFile(const char* path, WORD attributes, bool mustBeNew, WORD* handle) {
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
         return fault;
@@ -136,9 +143,12 @@ int16_t Create(const char* path, WORD attributes, bool mustBeNew, WORD* handle) 
     file.canRead = file.canWrite = true;
     file.hostPath = where.hostPath;
     file.hostParent = where.hostParent;
+    file.kind = &HostKind();
     *handle = Register(slot, file);
     return 0;
 }
+
+namespace {
 
 // A file that was written carries the archive bit again, as DOS marks it.
 void MarkArchive(int fd) {
@@ -233,7 +243,7 @@ size_t OpenFileCount() {
 using namespace dos;
 
 // 3Dh: opens an existing file; mode 0 read, 1 write, 2 read/write (sharing bits ignored).
-int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle) {
+int16_t dos::HostOpenFile(const char* path, BYTE mode, WORD* handle) {
     int16_t fault;
     if (TakeFault(DosFault::Open, &fault))
         return fault;
@@ -271,23 +281,13 @@ int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle) {
     file.hostPath = where.hostPath;
     file.hostParent = where.hostParent;
     file.dosName = where.lastFcb;
+    file.kind = &HostKind();
     *handle = Register(slot, file);
     return 0;
 }
 
-// 3Ch: creates a file, or truncates an existing one that is not read-only. The attribute 0x08
-// in a root makes the volume label instead.
-int16_t DosCreateFile(const char* path, WORD attributes, WORD* handle) {
-    return Create(path, attributes, false, handle);
-}
-
-// 5Bh: creates a file that must not exist yet (80 when it does).
-int16_t DosCreateNewFile(const char* path, WORD attributes, WORD* handle) {
-    return Create(path, attributes, true, handle);
-}
-
 // 3Fh: reads up to `count` bytes; fewer at the end of the file.
-int16_t DosReadFile(WORD handle, void* buffer, WORD count, WORD* done) {
+int16_t dos::HostReadFile(WORD handle, void* buffer, WORD count, WORD* done) {
     *done = 0;
     OpenFile* file = FileOf(handle);
     if (!file)
@@ -317,7 +317,7 @@ int16_t DosReadFile(WORD handle, void* buffer, WORD count, WORD* done) {
 
 // 40h: writes `count` bytes; a count of 0 cuts the file at the current position. A full disk
 // gives success with a short count, as DOS reports it.
-int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
+int16_t dos::HostWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
     *done = 0;
     OpenFile* file = FileOf(handle);
     if (!file)
@@ -354,7 +354,7 @@ int16_t DosWriteFile(WORD handle, const void* buffer, WORD count, WORD* done) {
 
 // 3Eh: closes a handle. A date and time set through it are the file's when it is closed; a copy
 // that was not kept goes with its handle.
-int16_t DosCloseFile(WORD handle) {
+int16_t dos::HostCloseFile(WORD handle) {
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;
@@ -365,7 +365,7 @@ int16_t DosCloseFile(WORD handle) {
 }
 
 // 42h: moves the position of a handle; from the end by 0 it gives the file's size.
-int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position) {
+int16_t dos::HostSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position) {
     *position = 0;
     OpenFile* file = FileOf(handle);
     if (!file)
@@ -385,7 +385,7 @@ int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position
 }
 
 // 5700h: the date and time of an open file.
-int16_t DosGetFileDateTime(WORD handle, WORD* time, WORD* date) {
+int16_t dos::HostGetFileDateTime(WORD handle, WORD* time, WORD* date) {
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;
@@ -407,7 +407,7 @@ int16_t DosGetFileDateTime(WORD handle, WORD* time, WORD* date) {
 // 5701h: sets the date and time of an open file, now and again when it is closed (later writes
 // would move the host's time on). A copy given its source's date and time takes the source's
 // exact time, which the two-second stamp only approximates.
-int16_t DosSetFileDateTime(WORD handle, WORD time, WORD date) {
+int16_t dos::HostSetFileDateTime(WORD handle, WORD time, WORD date) {
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dos/dos_names.h"
+#include "dos/drive_kind.h"
 #include "wintypes.h"
 
 #include <cstddef>
@@ -31,6 +32,9 @@ struct OpenFile {
     Fcb dosName{}; // the DOS name it was opened under; all zero for one made
     // A copy that no name points at yet: it goes with the handle unless it is kept.
     std::shared_ptr<CopyTarget> copy;
+    // The kind whose file this is, which serves its handle, and what that kind keeps for it.
+    DriveKind* kind = nullptr;
+    std::shared_ptr<KindFile> kindFile;
 };
 
 // The open file behind a handle, or null.

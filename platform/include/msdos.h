@@ -68,7 +68,9 @@ int16_t DosRemoveDirectory(const char* path);
 // bits less the umask, with the owner's read, write and search bits, from the moment it is made.
 // Made under the DOS name the source shows under, it takes the source's host name (long, in its
 // case, with its leading dot) wherever that shows under the same DOS name beside its new
-// neighbours and the filesystem takes it; else the name as given.
+// neighbours and the filesystem takes it; else the name as given. A source on a drive of another
+// kind (a disk image) has neither bits nor host name to give: the copy takes 0777 less the
+// umask, with the owner's read, write and search bits.
 int16_t DosMakeCopyDirectory(const char* path, const char* source);
 
 // 1Ah and 2Fh: the transfer area that find first/next write into.
@@ -121,7 +123,9 @@ int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position
 // host's reason the file could not be made beside it (a full disk 39, a directory that may not
 // be written 5, ...). A new copy under the DOS name its source was opened by takes the source's
 // host name when it is named, as DosMakeCopyDirectory does; a replace keeps the old file's name.
-// Given the source's date and time (5701h), the copy takes the source's exact time.
+// Given the source's date and time (5701h), the copy takes the source's exact time. A source of
+// another kind (a file on a disk image) has no host bits, name or exact time: a new copy takes
+// 0666 less the umask with the owner's write bit, and the time 5701h gives it.
 int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle);
 // Closes the handle of a copy. With `keep`, the copy first takes the destination's name: without
 // replacing anything for a new file, in one rename over an old one; an old file with other
