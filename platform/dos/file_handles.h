@@ -16,6 +16,8 @@ constexpr int FirstFileHandle = 5;
 constexpr int MaxOpenFiles = 32;
 
 struct CopyTarget; // copy_targets.h
+class DriveKind;   // drive_kind.h
+struct KindFile;
 
 struct OpenFile {
     bool used = false;
@@ -31,6 +33,9 @@ struct OpenFile {
     Fcb dosName{}; // the DOS name it was opened under; all zero for one made
     // A copy that no name points at yet: it goes with the handle unless it is kept.
     std::shared_ptr<CopyTarget> copy;
+    // The kind of drive the file is on, and what that kind keeps for it.
+    DriveKind* kind = nullptr;
+    std::shared_ptr<KindFile> kindFile;
 };
 
 // The open file behind a handle, or null.
