@@ -70,7 +70,9 @@ DWORD NowDosStamp() {
 ImageDrive::ImageDrive(int drive, std::unique_ptr<FatVolume> volume, uint64_t device)
     : drive_(drive), volume_(std::move(volume)), device_(device) {}
 
-ImageDrive::~ImageDrive() = default;
+ImageDrive::~ImageDrive() {
+    CloseOwnFiles();
+}
 
 std::shared_ptr<DriveKind> OpenImageDrive(int drive, const std::string& imagePath,
                                           int16_t* error) {

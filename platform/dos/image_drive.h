@@ -84,8 +84,9 @@ class ImageDrive final : public DriveKind {
     int16_t DirectoryOf(const std::vector<Fcb>& names, uint32_t* cluster) const;
     // The open file of a handle, when it is this drive's own.
     ImageFile* Own(WORD handle) const;
-    // Whether a handle holds the entry at a directory's slot.
-    bool IsOpen(uint32_t dirCluster, size_t slot) const;
+    // Whether a handle holds the entry at a directory's slot (one that may write, with
+    // `writersOnly`).
+    bool IsOpen(uint32_t dirCluster, size_t slot, bool writersOnly = false) const;
     // Whether the directory the names lead to is, or holds, the current directory.
     bool HoldsCurrent(const std::vector<Fcb>& names) const;
     int16_t Register(std::shared_ptr<ImageFile> file, WORD* handle, const Fcb& dosName = Fcb{});
@@ -96,6 +97,8 @@ class ImageDrive final : public DriveKind {
     // Gives a file's entry its chain, size, time and bits (data and table first).
     int16_t Commit(ImageFile& file);
     void Discard(ImageFile& file);
+    // The drive goes: its open files are closed as a close would, so no handle outlives it.
+    void CloseOwnFiles();
     int16_t KeepCopy(ImageFile& file);
     int16_t WriteEntry(uint32_t dirCluster, const FatEntry& entry);
     uint64_t EntryIdentity(const ImagePath& where) const;

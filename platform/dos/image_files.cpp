@@ -30,11 +30,11 @@ ImageFile* ImageDrive::Own(WORD handle) const {
     return static_cast<ImageFile*>(file->kindFile.get());
 }
 
-bool ImageDrive::IsOpen(uint32_t dirCluster, size_t slot) const {
+bool ImageDrive::IsOpen(uint32_t dirCluster, size_t slot, bool writersOnly) const {
     for (int i = 0; i < MaxOpenFiles; ++i) {
         ImageFile* file = Own(WORD(FirstFileHandle + i));
         if (file && file->role == ImageFile::Role::File && file->dirCluster == dirCluster &&
-            file->entry.slot == slot)
+            file->entry.slot == slot && (file->canWrite || !writersOnly))
             return true;
     }
     return false;
@@ -52,6 +52,19 @@ int16_t ImageDrive::Register(std::shared_ptr<ImageFile> file, WORD* handle, cons
     open.kindFile = std::move(file);
     *handle = dos::Register(slot, std::move(open));
     return 0;
+}
+
+void ImageDrive::CloseOwnFiles() {
+    for (int i = 0; i < MaxOpenFiles; ++i) {
+        WORD handle = WORD(FirstFileHandle + i);
+        if (ImageFile* file = Own(handle)) {
+            if (file->role == ImageFile::Role::Copy)
+                Discard(*file);
+            else
+                Commit(*file);
+            CloseOpenFile(FileOf(handle));
+        }
+    }
 }
 
 int16_t ImageDrive::OpenFile(int, const char* path, BYTE mode, WORD* handle) {
@@ -74,6 +87,9 @@ int16_t ImageDrive::OpenFile(int, const char* path, BYTE mode, WORD* handle) {
         return DOSERR_ACCESS_DENIED;
     if (access != 0 && !volume_->writable())
         return DOSERR_WRITE_PROTECTED;
+    // Each handle holds its own chain: a file that one handle may change is open to it alone.
+    if (IsOpen(where.parentCluster, where.entry.slot, access == 0))
+        return DOSERR_SHARING_VIOLATION;
     auto file = std::make_shared<ImageFile>();
     file->dirCluster = where.parentCluster;
     file->entry = where.entry;

@@ -441,6 +441,29 @@ TEST_F(ImageDriveTest, ImageLockedByAnotherIsNotReady) {
     close(holder);
 }
 
+// Each handle holds its own chain, so a file one handle may change is no other's; and a drive
+// that goes closes its files, so no handle outlives the image it points into.
+TEST_F(ImageDriveTest, OpenFilesAreGuardedAndCloseWithTheDrive) {
+    Floppy();
+    Put("::SHARED.TXT", "shared");
+    DriveKind& drive = Mount();
+    WORD writer = 0;
+    WORD other = 0;
+    ASSERT_EQ(drive.OpenFile(DriveA, "A:\\SHARED.TXT", 2, &writer), 0);
+    EXPECT_EQ(drive.OpenFile(DriveA, "A:\\SHARED.TXT", 0, &other), DOSERR_SHARING_VIOLATION);
+    EXPECT_EQ(drive.DeleteFile(DriveA, "A:\\SHARED.TXT"), DOSERR_SHARING_VIOLATION);
+    EXPECT_EQ(drive.RenameFile(DriveA, "A:\\SHARED.TXT", "A:\\MOVED.TXT"),
+              DOSERR_SHARING_VIOLATION);
+    uint64_t at = 0;
+    drive.SeekFile(writer, 0, 2, &at);
+    WORD done = 0;
+    ASSERT_EQ(drive.WriteFile(writer, " and more", 9, &done), 0);
+    EXPECT_EQ(dos::OpenFileCount(), 1u);
+    ExpectClean();
+    EXPECT_EQ(dos::OpenFileCount(), 0u);
+    EXPECT_EQ(fat_images::Mtype(image_, "::SHARED.TXT"), "shared and more");
+}
+
 // Damaged images are refused, or read as far as they are sound: every search and read ends.
 TEST_F(ImageDriveTest, DamagedImagesNeverHangOrCrash) {
     struct Damage {
