@@ -365,8 +365,10 @@ TEST_F(ImageDriveTest, FilesWrittenAndCopiesKeptOrNot) {
     EXPECT_EQ(after.availableClusters + big.size() / 512 - 1 + 1, before.availableClusters);
     DosFindRecord record;
     ASSERT_EQ(drive.FindFirst(DriveA, "A:\\OLD.TXT", 0, false, &record), 0);
-    EXPECT_EQ(record.time, 0x5A216000u);
-    EXPECT_EQ(record.size, big.size());
+    DWORD time = record.time; // the record is packed: its fields are read by copy
+    DWORD size = record.size;
+    EXPECT_EQ(time, 0x5A216000u);
+    EXPECT_EQ(size, big.size());
     // A write of nothing cuts the file where it stands.
     WORD handle = 0;
     ASSERT_EQ(drive.OpenFile(DriveA, "A:\\BIG.BIN", 2, &handle), 0);
