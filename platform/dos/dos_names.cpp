@@ -77,6 +77,18 @@ bool HasWildcards(const Fcb& fcb) {
     return false;
 }
 
+std::vector<std::string_view> PathComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        size_t slash = path.find('\\');
+        parts.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
 std::string FcbText(const Fcb& fcb) {
     std::string text;
     for (int i = 0; i < 8 && fcb[i] != Blank; ++i)

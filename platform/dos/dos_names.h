@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -21,6 +22,10 @@ bool IsNameChar(uint8_t c);
 // `given` receives the component cut the same way in the case it was given ("new.txt"), the
 // spelling a created name keeps. False for a name DOS would refuse ("." and ".." included).
 bool ParseComponent(std::string_view text, bool allowWild, Fcb* fcb, std::string* given);
+
+// The components of a path after its drive and leading backslash, split at backslashes; one
+// trailing backslash ends the path without an empty component.
+std::vector<std::string_view> PathComponents(std::string_view path);
 
 bool HasWildcards(const Fcb& fcb);
 // "NAME.EXT", or "NAME" without extension.

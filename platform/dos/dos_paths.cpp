@@ -83,15 +83,7 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     }
 
     // Split the rest at backslashes; one trailing backslash is allowed.
-    std::string_view rest(p);
-    std::vector<std::string_view> parts;
-    while (!rest.empty()) {
-        size_t slash = rest.find('\\');
-        parts.push_back(rest.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        rest.remove_prefix(slash + 1);
-    }
+    std::vector<std::string_view> parts = PathComponents(p);
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string_view part = parts[i];
         bool last = i + 1 == parts.size();

@@ -6,7 +6,6 @@
 #include "dos/host_drive.h"
 #include "dos/volume_label.h"
 
-#include <cstring>
 
 using namespace dos;
 
@@ -56,10 +55,7 @@ BYTE dos::HostFcbRename(BYTE* extendedFcb) {
         return Failed;
     std::string renamed = LabelFromFields(reinterpret_cast<const char*>(extendedFcb + 24),
                                           reinterpret_cast<const char*>(extendedFcb + 32));
-    if (renamed.empty())
+    if (!IsLabelText(renamed))
         return Failed;
-    for (char c : renamed)
-        if (uint8_t(c) < 0x20 || std::strchr("*?/\\|.,;:+=<>[]\"", c))
-            return Failed;
     return WriteLabel(root, renamed) == 0 ? 0 : Failed;
 }

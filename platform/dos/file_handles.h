@@ -17,6 +17,8 @@ constexpr int FirstFileHandle = 5;
 constexpr int MaxOpenFiles = 32;
 
 struct CopyTarget; // copy_targets.h
+class DriveKind;   // drive_kind.h
+struct KindFile;
 
 struct OpenFile {
     bool used = false;

@@ -7,6 +7,7 @@
 #include "host/own_files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace dos {
@@ -66,6 +67,15 @@ int RemoveLabel(const std::string& root) {
 
 std::string LabelFromFields(const char* name8, const char* ext3) {
     return TrimRight(std::string(name8, 8) + std::string(ext3, 3));
+}
+
+bool IsLabelText(const std::string& label) {
+    if (label.empty())
+        return false;
+    for (char c : label)
+        if (uint8_t(c) < 0x20 || std::strchr("*?/\\|.,;:+=<>[]\"", c))
+            return false;
+    return true;
 }
 
 std::string LabelAsEntryName(const std::string& label) {

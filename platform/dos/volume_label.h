@@ -23,6 +23,9 @@ std::string LabelFileText(const std::string& label);
 
 // The label as the 8+3 name fields of a directory entry or control block hold it.
 std::string LabelFromFields(const char* name8, const char* ext3);
+// Whether a text may be a label: not empty, and none of the characters a name may not hold.
+bool IsLabelText(const std::string& label);
+
 // The label as a found entry's name: eight characters, a dot, the rest.
 std::string LabelAsEntryName(const std::string& label);
 
