@@ -8,7 +8,10 @@
 #include "dos/drive_kind.h"
 #include "dos/file_handles.h"
 #include "dos/host_drive.h"
+#include "dos/image_drive.h"
 #include "msdos.h"
+
+#include <sys/stat.h>
 
 using namespace dos;
 
@@ -39,14 +42,28 @@ int DriveOfFcb(const BYTE* extendedFcb) {
     return DriveOfNumber(extendedFcb[7]);
 }
 
+void MountImage(int drive, Drive* d) {
+    struct stat st;
+    if (stat(d->link.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    int16_t error = 0;
+    d->image = OpenImageDrive(drive, d->link, &error);
+}
+
 } // namespace
 
 namespace dos {
 
 DriveKind& KindOfDrive(int drive) {
-    if (drive >= 0 && drive < DriveCount)
-        if (const std::shared_ptr<DriveKind>& image = Dos().drives[size_t(drive)].image)
-            return *image;
+    if (drive < 0 || drive >= DriveCount)
+        return HostKind();
+    Drive& d = Dos().drives[size_t(drive)];
+    // A link that leads to no directory may lead to a disk image: it is mounted at its first
+    // use, and again after it was locked by another program or not yet there.
+    if (!d.image && d.mapped && d.root.empty())
+        MountImage(drive, &d);
+    if (d.image)
+        return *d.image;
     return HostKind();
 }
 
