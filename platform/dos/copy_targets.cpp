@@ -95,11 +95,11 @@ int CreateCopyFile(CopyTarget* target, mode_t mode, int* error) {
     int16_t ignored;
     bool unnamed = CanNameUnnamedFiles() && !TakeFault(DosFault::Unnamed, &ignored);
     if (unnamed) {
+        // Locked only if it ever takes a work name (KeepCopy): nothing sweeps a file no name
+        // points at.
         int fd = openat(target->dirFd, ".", O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            flock(fd, LOCK_EX | LOCK_NB); // kept if it ever takes a work name
+        if (fd >= 0)
             return fd;
-        }
         // Kernels without unnamed files take the flag for a directory open (EISDIR).
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
             *error = errno;
@@ -109,10 +109,20 @@ int CreateCopyFile(CopyTarget* target, mode_t mode, int* error) {
     return CreateWorkFile(target->dirFd, mode, &target->workName, error);
 }
 
-// An unnamed file given a name in a directory; never replaces (EEXIST).
+// An unnamed file given a name in a directory; never replaces (EEXIST). By the file itself where
+// the host lets its opener do that, which spares a walk through /proc; else through /proc.
 int LinkUnnamed(int fd, int dirFd, const std::string& name) {
-    if (linkat(AT_FDCWD, FdPath(fd).c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    static bool byFileRefused = false;
+    if (!byFileRefused) {
+        if (linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return errno;
+    }
+    if (linkat(AT_FDCWD, FdPath(fd).c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        byFileRefused = true;
         return 0;
+    }
     return errno;
 }
 
@@ -299,7 +309,10 @@ int KeepCopy(OpenFile* file) {
                 fchmod(file->fd, (st.st_mode & 0777) | target.setIdBits))
                 return errno;
         }
-        // An unnamed file cannot be renamed: it takes a work name for the moment between.
+        // An unnamed file cannot be renamed: it takes a work name for the moment between,
+        // locked before the name exists, so that no sweep takes it for a killed copy's.
+        if (target.workName.empty())
+            flock(file->fd, LOCK_EX | LOCK_NB);
         for (int attempt = 0; target.workName.empty() && attempt < WorkNameTries; ++attempt) {
             std::string work = NewWorkName();
             error = LinkUnnamed(file->fd, target.dirFd, work);

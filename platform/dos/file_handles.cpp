@@ -185,7 +185,8 @@ void SettleFileTime(OpenFile* file) {
 int16_t CloseOpenFile(OpenFile* file) {
     int error = 0;
     if (file->fd >= 0) {
-        if (file->written)
+        // A copy's file is made without a DOS record, which reads as archive already.
+        if (file->written && !file->copy)
             MarkArchive(file->fd);
         SettleFileTime(file);
         if (close(file->fd) != 0)
