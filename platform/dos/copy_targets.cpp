@@ -355,6 +355,7 @@ using namespace dos;
 // to. 5 when the destination cannot be a file or is read-only, else the host's own reason the
 // file could not be made (a full disk 39, a directory that may not be written 5).
 int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
+    HostLook look;
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
         return fault;
@@ -436,6 +437,7 @@ int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle) {
 // rename over an old file), once the host has had its say about writes it kept back; without,
 // or when that fails, the copy goes and an old destination stays as it was.
 int16_t DosCloseCopyFile(WORD handle, BOOL keep) {
+    HostLook look;
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;

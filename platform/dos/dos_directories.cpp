@@ -102,6 +102,7 @@ int16_t DosGetCurrentDirectory(BYTE drive, char* buffer) {
 // 3Bh: the directory becomes its drive's current one; the default drive stays. It is that very
 // directory from now on, not whatever later comes to stand under its name.
 int16_t DosChangeDirectory(const char* path) {
+    HostLook look;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;
@@ -165,6 +166,7 @@ int16_t DosMakeDirectory(const char* path) {
 // source's host name where that shows under the same name. The errors of 39h; those of the
 // source's path when it is not a directory that can be reached.
 int16_t DosMakeCopyDirectory(const char* path, const char* source) {
+    HostLook look;
     ResolvedPath from;
     if (int16_t error = ResolveDosPath(source, false, &from))
         return error;
@@ -184,6 +186,7 @@ int16_t DosMakeCopyDirectory(const char* path, const char* source) {
 // 3Ah: removes an empty directory. 5 not empty or read-only, 16 the current directory of a
 // drive, 3 no such directory.
 int16_t DosRemoveDirectory(const char* path) {
+    HostLook look;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;

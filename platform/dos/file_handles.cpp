@@ -235,6 +235,7 @@ using namespace dos;
 
 // 3Dh: opens an existing file; mode 0 read, 1 write, 2 read/write (sharing bits ignored).
 int16_t DosOpenFile(const char* path, BYTE mode, WORD* handle) {
+    HostLook look;
     int16_t fault;
     if (TakeFault(DosFault::Open, &fault))
         return fault;
