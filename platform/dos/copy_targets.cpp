@@ -96,11 +96,11 @@ int CreateCopyFile(CopyTarget* target, mode_t mode, int* error) {
     int16_t ignored;
     bool unnamed = CanNameUnnamedFiles() && !TakeFault(DosFault::Unnamed, &ignored);
     if (unnamed) {
+        // Locked only if it ever takes a work name (KeepCopy): nothing sweeps a file no name
+        // points at.
         int fd = openat(target->dirFd, ".", O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            flock(fd, LOCK_EX | LOCK_NB); // kept if it ever takes a work name
+        if (fd >= 0)
             return fd;
-        }
         // Kernels without unnamed files take the flag for a directory open (EISDIR).
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
             *error = errno;
@@ -110,10 +110,20 @@ int CreateCopyFile(CopyTarget* target, mode_t mode, int* error) {
     return CreateWorkFile(target->dirFd, mode, &target->workName, error);
 }
 
-// An unnamed file given a name in a directory; never replaces (EEXIST).
+// An unnamed file given a name in a directory; never replaces (EEXIST). By the file itself where
+// the host lets its opener do that, which spares a walk through /proc; else through /proc.
 int LinkUnnamed(int fd, int dirFd, const std::string& name) {
-    if (linkat(AT_FDCWD, FdPath(fd).c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    static bool byFileRefused = false;
+    if (!byFileRefused) {
+        if (linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return errno;
+    }
+    if (linkat(AT_FDCWD, FdPath(fd).c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        byFileRefused = true;
         return 0;
+    }
     return errno;
 }
 
@@ -300,7 +310,10 @@ int KeepCopy(OpenFile* file) {
                 fchmod(file->fd, (st.st_mode & 0777) | target.setIdBits))
                 return errno;
         }
-        // An unnamed file cannot be renamed: it takes a work name for the moment between.
+        // An unnamed file cannot be renamed: it takes a work name for the moment between,
+        // locked before the name exists, so that no sweep takes it for a killed copy's.
+        if (target.workName.empty())
+            flock(file->fd, LOCK_EX | LOCK_NB);
         for (int attempt = 0; target.workName.empty() && attempt < WorkNameTries; ++attempt) {
             std::string work = NewWorkName();
             error = LinkUnnamed(file->fd, target.dirFd, work);
@@ -343,6 +356,7 @@ using namespace dos;
 // to. 5 when the destination cannot be a file or is read-only, else the host's own reason the
 // file could not be made (a full disk 39, a directory that may not be written 5).
 int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* handle) {
+    HostLook look;
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
         return fault;
@@ -432,6 +446,7 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
 // rename over an old file), once the host has had its say about writes it kept back; without,
 // or when that fails, the copy goes and an old destination stays as it was.
 int16_t dos::HostCloseCopyFile(WORD handle, BOOL keep) {
+    HostLook look;
     OpenFile* file = FileOf(handle);
     if (!file)
         return DOSERR_INVALID_HANDLE;

@@ -121,6 +121,7 @@ int16_t dos::HostGetCurrentDirectory(int drive, char* buffer) {
 // 3Bh: the directory becomes its drive's current one; the default drive stays. It is that very
 // directory from now on, not whatever later comes to stand under its name.
 int16_t dos::HostChangeDirectory(const char* path) {
+    HostLook look;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;
@@ -184,6 +185,7 @@ int16_t dos::HostMakeDirectory(const char* path) {
 // source's host name where that shows under the same name. The errors of 39h; those of the
 // source's path when it is not a directory that can be reached.
 int16_t dos::HostMakeCopyDirectory(const char* path, const char* source) {
+    HostLook look;
     mode_t bits = 0;
     std::optional<EntrySource> copied;
     if (int16_t error = CopiedDirectory(source, &bits, &copied))
@@ -201,6 +203,7 @@ int16_t dos::HostMakeCopyDirectory(const char* path, const char* source) {
 // 3Ah: removes an empty directory. 5 not empty or read-only, 16 the current directory of a
 // drive, 3 no such directory.
 int16_t dos::HostRemoveDirectory(const char* path) {
+    HostLook look;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(path, false, &where))
         return error;

@@ -56,6 +56,7 @@ bool HoldsACurrentDirectory(const std::string& hostDir) {
 
 // 4300h: the attribute bits of a file or directory (the root reads as a directory).
 int16_t dos::HostGetAttributes(const char* path, WORD* attributes) {
+    HostLook look;
     ResolvedPath where;
     EntryInfo info;
     if (int16_t error = Existing(path, &where, &info))
@@ -106,6 +107,7 @@ int16_t dos::HostSetAttributes(const char* path, WORD attributes) {
 // 41h: deletes a file. A read-only file and a directory are refused (5); a link is removed,
 // never what it leads to.
 int16_t dos::HostDeleteFile(const char* path) {
+    HostLook look;
     ResolvedPath where;
     EntryInfo info;
     if (int16_t error = Existing(path, &where, &info))

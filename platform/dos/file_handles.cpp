@@ -195,7 +195,8 @@ void SettleFileTime(OpenFile* file) {
 int16_t CloseOpenFile(OpenFile* file) {
     int error = 0;
     if (file->fd >= 0) {
-        if (file->written)
+        // A copy's file is made without a DOS record, which reads as archive already.
+        if (file->written && !file->copy)
             MarkArchive(file->fd);
         SettleFileTime(file);
         if (close(file->fd) != 0)
@@ -244,6 +245,7 @@ using namespace dos;
 
 // 3Dh: opens an existing file; mode 0 read, 1 write, 2 read/write (sharing bits ignored).
 int16_t dos::HostOpenFile(const char* path, BYTE mode, WORD* handle) {
+    HostLook look;
     int16_t fault;
     if (TakeFault(DosFault::Open, &fault))
         return fault;

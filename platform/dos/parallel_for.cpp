@@ -15,6 +15,13 @@ namespace {
 
 constexpr size_t MaxThreads = 8;
 
+// The host reads its list of processors from a file at every ask: once a run is enough for
+// a pool that is made once.
+unsigned Processors() {
+    static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return processors;
+}
+
 class Helpers {
   public:
     explicit Helpers(size_t count) {
@@ -87,8 +94,8 @@ Pool& ThePool() {
 
 void ParallelFor(size_t count, size_t perThread,
                  const std::function<void(size_t begin, size_t end)>& work) {
-    size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()),
-                                       MaxThreads, count / std::max<size_t>(perThread, 1)});
+    size_t threads =
+        std::min<size_t>({Processors(), MaxThreads, count / std::max<size_t>(perThread, 1)});
     Pool& pool = ThePool();
     if (threads < 2 || pool.busy) {
         work(size_t(0), count);
@@ -97,7 +104,7 @@ void ParallelFor(size_t count, size_t perThread,
     if (!pool.helpers || pool.owner != getpid()) {
         if (pool.helpers)
             pool.parents = pool.helpers;
-        size_t most = std::min<size_t>(std::thread::hardware_concurrency(), MaxThreads);
+        size_t most = std::min<size_t>(Processors(), MaxThreads);
         pool.helpers = new Helpers(most - 1);
         pool.owner = getpid();
     }

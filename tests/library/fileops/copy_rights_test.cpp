@@ -246,6 +246,34 @@ TEST_F(CopyRightsTest, ADirectoryThatMayNotBeWrittenIsSaidSoAndKeepsTheOldFile) 
     EXPECT_EQ(HostEntries(drives_.host('d', "out")), (std::vector<std::string>{"old.txt"}));
 }
 
+// As the user nobody, in a directory of its own: a new copy is named and an old file replaced
+// as for the superuser, whose rights name an unnamed file by any way.
+TEST_F(CopyRightsTest, AnUnprivilegedUserNamesItsCopiesAndReplacesItsFiles) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "becoming the user nobody needs root";
+    drives_.write('c', "new.txt", "the new contents");
+    std::string out = drives_.host('d', "out");
+    WriteHostFile(out + "/old.txt", "the old contents");
+    const std::string base = std::filesystem::path(drives_.home()).parent_path();
+    for (const std::string& dir : {base, drives_.home(), drives_.root('c'), drives_.root('d')})
+        chmod(dir.c_str(), 0755);
+    chmod(drives_.host('c', "new.txt").c_str(), 0644);
+    using child_process::AsNobody;
+    child_process::Unprivileged copied = AsNobody(
+        [] {
+            int16_t created = COPYFILE("C:\\NEW.TXT", "D:\\OUT\\made.txt");
+            int16_t replaced = COPYFILE("C:\\NEW.TXT", "D:\\OUT\\OLD.TXT");
+            return created != 0 ? 1 : replaced != 0 ? 2 : 0;
+        },
+        out);
+    if (!copied.ran)
+        GTEST_SKIP() << copied.why;
+    EXPECT_EQ(copied.status, 0);
+    EXPECT_EQ(ReadHostFile(out + "/made.txt"), "the new contents");
+    EXPECT_EQ(ReadHostFile(out + "/old.txt"), "the new contents");
+    EXPECT_EQ(HostEntries(out), (std::vector<std::string>{"made.txt", "old.txt"}));
+}
+
 // Links that lead to no file are copied as the same links; a link to a file is its file.
 TEST_F(CopyRightsTest, LinksThatLeadToNoFileAreCopiedAsTheSameLinks) {
     std::filesystem::create_directories(drives_.host('c', "dir"));
