@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,53 @@ TEST_F(ImageCopyTest, WriteProtectedImageRefusesAndKeepsTheSource) {
     EXPECT_EQ(drives.read('c', "stay.txt"), "stays");
     ExpectClean();
     EXPECT_EQ(fat_images::MdirNames(image, "::"), Names{});
+}
+
+// A long name on the image is taken on the host where the host shows it under the same DOS
+// name; elsewhere the copy takes its DOS name in lower case.
+TEST_F(ImageCopyTest, ALongNameOnTheImageArrivesWhereTheHostShowsItUnderTheSameName) {
+    struct Case {
+        const char* onImage;   // as mcopy names it
+        const char* source;    // its DOS name
+        const char* arrivesAs; // the host name of the copy
+    };
+    const Case cases[] = {
+        {"::Makefile", "A:\\MAKEFILE", "Makefile"},
+        {"::README.md", "A:\\README.MD", "README.md"},
+        {"::plain.txt", "A:\\PLAIN.TXT", "plain.txt"},
+        // Its host alias is another DOS name than the image's.
+        {"::Quarterly Report 2024.xlsx", "A:\\QUARTE~1.XLS", "quarte~1.xls"},
+    };
+    for (const Case& c : cases)
+        Put(c.onImage, c.onImage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onImage);
+        std::string destination = "D:\\" + std::string(c.source + 3);
+        for (char& letter : destination)
+            letter = char(std::tolower(static_cast<unsigned char>(letter)));
+        ASSERT_EQ(COPYFILE(c.source, destination.c_str()), 0);
+        EXPECT_EQ(ReadHostFile(drives.host('d', c.arrivesAs)).value_or("<missing>"), c.onImage);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.root('d')),
+                            std::filesystem::directory_iterator()),
+              std::ptrdiff_t(std::size(cases)));
+}
+
+// A long name that could steer the copy out of its directory is no name at all.
+TEST_F(ImageCopyTest, ALongNameWithASlashIsNotTaken) {
+    Put("::Evil.txt", "evil");
+    fat_images::LetGo();
+    // The run's units of "Evil.txt": the v becomes a slash, the checksum still holds.
+    std::string bytes = ReadHostFile(image).value_or("");
+    const std::string units("E\0v\0i\0l\0", 8);
+    size_t at = bytes.find(units);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '/';
+    WriteHostFile(image, bytes);
+    std::filesystem::create_directories(drives.host('d', "E"));
+    ASSERT_EQ(COPYFILE("A:\\EVIL.TXT", "D:\\evil.txt"), 0);
+    EXPECT_EQ(drives.read('d', "evil.txt"), "evil");
+    EXPECT_TRUE(std::filesystem::is_empty(drives.host('d', "E")));
 }
 
 } // namespace
