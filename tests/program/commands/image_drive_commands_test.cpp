@@ -2,6 +2,7 @@
 // tree copied onto it, a tree deleted from it, a directory made and a file renamed on it, a
 // file's information and attributes, and the drive information. After each run the platform
 // lets go of the image, fsck.fat finds it clean and mtools read back what the program wrote.
+// Nothing on the image is handed to a host program.
 #include "app_state.h"
 #include "fat_images.h"
 #include "host_tree.h"
@@ -238,6 +239,20 @@ TEST_F(ImageDriveCommandsTest, AWriteProtectedImageSaysSo) {
     EXPECT_EQ(caption, "new");
     ExpectClean();
     EXPECT_EQ(fat_images::MdirNames(image_, "::"), Names{});
+}
+
+// The host's editor cannot be handed a file that lives on an image: the program says so, and
+// no other file is opened in its place.
+TEST_F(ImageDriveCommandsTest, EditFileOfAnImageFileSaysItCannot) {
+    ASSERT_TRUE(fat_images::PutOnImage(h_.drives(), image_, "::NOTE.TXT", "note"));
+    StartIn("A:\\", "C:\\SRC");
+    std::string status;
+    Start('t', IDC_FILELIST, {"note.txt"});
+    Status(status);
+    Run();
+    EXPECT_EQ(status, "Unable to execute desired file.");
+    ExpectClean();
+    EXPECT_EQ(fat_images::Mtype(image_, "::NOTE.TXT"), "note");
 }
 
 } // namespace
