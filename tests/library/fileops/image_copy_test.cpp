@@ -86,8 +86,8 @@ TEST_F(ImageCopyTest, HostFilesOntoTheImage) {
         ASSERT_EQ(DosSetAttributes(source.c_str(), DOS_ATTR_HIDDEN | DOS_ATTR_READONLY), 0);
         ASSERT_EQ(COPYFILE(source.c_str(), c.destination), 0);
         DosFindRecord copy = Found(c.destination);
-        EXPECT_EQ(copy.time, Stamp);
-        EXPECT_EQ(copy.size, c.size);
+        EXPECT_EQ(DWORD(copy.time), Stamp); // the packed record read by copy
+        EXPECT_EQ(DWORD(copy.size), c.size);
         // A copy is a plain file whatever its source's bits.
         EXPECT_EQ(copy.attr, DOS_ATTR_ARCHIVE);
     }
@@ -108,7 +108,7 @@ TEST_F(ImageCopyTest, ImageFilesOntoAHostDrive) {
     ASSERT_EQ(COPYFILE("A:\\RO.TXT", "D:\\ro.txt"), 0);
     EXPECT_EQ(drives.read('c', "DATA.BIN"), contents);
     EXPECT_EQ(drives.read('d', "ro.txt"), "read only");
-    EXPECT_EQ(Found("C:\\DATA.BIN").time, Stamp);
+    EXPECT_EQ(DWORD(Found("C:\\DATA.BIN").time), Stamp);
     EXPECT_EQ(Found("D:\\RO.TXT").attr, DOS_ATTR_ARCHIVE);
     struct stat st;
     ASSERT_EQ(stat(drives.host('d', "ro.txt").c_str(), &st), 0);

@@ -93,7 +93,7 @@ TEST_F(ImageServicesTest, FindGivesTheImagesEntriesWithTheirFacts) {
     ASSERT_EQ(DosFindFirst("A:\\README.TXT", DOS_ATTR_DIRECTORY), 0);
     EXPECT_STREQ(record.name, "README.TXT");
     EXPECT_EQ(record.attr, DOS_ATTR_READONLY | DOS_ATTR_ARCHIVE);
-    EXPECT_EQ(record.size, 12u);
+    EXPECT_EQ(DWORD(record.size), 12u); // read by copy: the record is packed
     EXPECT_EQ(DosFoundSize(&record), 12u);
     ASSERT_EQ(DosFindFirst("A:\\SUB\\*.DAT", 0), 0);
     EXPECT_EQ(DosFoundSize(&record), 5000u);
