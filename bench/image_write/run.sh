@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A 1 MB file onto a fresh 1.44M image through the image drive against mcopy, seven rounds.
+# A 1 MB file onto a fresh 1.44M image mapped as A: by COPYFILE against mcopy, seven rounds.
 # Usage: run.sh <build directory> [bytes]
 set -euo pipefail
 build=$(cd "${1:?usage: run.sh <build directory> [bytes]}" && pwd)

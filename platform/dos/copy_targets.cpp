@@ -363,8 +363,8 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     OpenFile* from = FileOf(source);
     if (!from)
         return DOSERR_INVALID_HANDLE;
-    // A file of another kind has no host bits, name or time: the copy is made as a new file is,
-    // and takes the time its caller gives it.
+    // A file of another kind has no host bits or time: the copy is made as a new file is, and
+    // takes the time its caller gives it; its name is the long name it may carry.
     const bool hostSource = from->kind == &HostKind();
     struct stat sourceStat {};
     sourceStat.st_mode = 0666;
@@ -382,6 +382,9 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     if (hostSource && from->dosName != Fcb{}) {
         size_t slash = from->hostPath.rfind('/');
         target->source = EntrySource{from->hostPath.substr(slash + 1), from->dosName};
+    } else if (from->kindFile && from->dosName != Fcb{} && !from->kindFile->LongName().empty()) {
+        // A long name on an image stands where a host source's own name would.
+        target->source = EntrySource{from->kindFile->LongName(), from->dosName};
     }
     if (hostSource)
         target->sourceTime = from->timeSet ? from->time : sourceStat.st_mtim;

@@ -11,6 +11,7 @@
 #include "msdos.h"
 
 #include <memory>
+#include <string>
 
 namespace dos {
 
@@ -18,6 +19,10 @@ namespace dos {
 // (file_handles.h); the host kind keeps nothing here.
 struct KindFile {
     virtual ~KindFile() = default;
+    // The name the file carries beside its 8.3 name, spelt as a host name (a long name on a
+    // disk image): a host copy made under the file's DOS name takes it as it takes a host
+    // source's own name. Empty for none.
+    virtual std::string LongName() const { return {}; }
 };
 
 class DriveKind {

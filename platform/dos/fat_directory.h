@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace dos {
@@ -75,6 +76,13 @@ class FatDirectory {
     uint32_t clusterBytes_ = 0;
     std::vector<uint8_t> slots_;
 };
+
+// The name other systems show for an entry, in UTF-8 as host names are spelt: its long-name
+// run, else its 8.3 name in the lower case its case bits (byte 12) record for its base or
+// extension. Empty where it has neither, and where it could not be one name in a host
+// directory (a slash, a control character, "." or "..", a broken character), so that nothing
+// on an image steers a host copy elsewhere.
+std::string LongNameOf(const FatDirectory& directory, const FatEntry& entry);
 
 // The fields of an 8.3 entry.
 void ReadEntryFields(const uint8_t* slot, FatEntry* entry);

@@ -5,6 +5,8 @@
 #include "dos/dos_aliases.h"
 #include "dos/dos_paths.h"
 #include "dos/dos_state.h"
+#include "dos/drive_kind.h"
+#include "dos/host_drive.h"
 
 #include <climits>
 #include <cstdlib>
@@ -128,4 +130,8 @@ bool HostPathToDos(const std::string& hostPath, char* dosPath, size_t size) {
         return false;
     std::memcpy(dosPath, text.c_str(), text.size() + 1);
     return true;
+}
+
+bool OnDriveWithoutHostPaths(const char* dosPath) {
+    return &dos::KindOfDrive(dos::DriveOfDosPath(dosPath)) != &dos::HostKind();
 }

@@ -14,3 +14,7 @@ std::optional<std::string> DosPathToHost(const char* dosPath);
 // contains it most closely. Names that do not exist yet must be valid 8.3 names. False when no
 // drive reaches the path, a name has no DOS form, or the result passes 79 characters or `size`.
 bool HostPathToDos(const std::string& hostPath, char* dosPath, size_t size);
+
+// Whether a DOS path (OEM) lies on a drive that no host path reaches (a disk image): nothing on
+// it can be handed to a host program by its path.
+bool OnDriveWithoutHostPaths(const char* dosPath);

@@ -37,8 +37,11 @@ constexpr char NoLabel[] = "NO NAME    ";
 
 std::string DirectoryText(const std::vector<Fcb>& names) {
     std::string text;
-    for (const Fcb& name : names)
-        text += (text.empty() ? "" : "\\") + FcbText(name);
+    for (const Fcb& name : names) {
+        if (!text.empty())
+            text += '\\';
+        text += FcbText(name);
+    }
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "dos/fat_directory.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace dos {
@@ -25,6 +26,9 @@ struct ImageFile final : KindFile {
     bool timeSet = false;
     uint16_t time = 0;
     uint16_t date = 0;
+    std::string longName; // of its entry as opened, for the copies made of it
+
+    std::string LongName() const override { return longName; }
 };
 
 // The date and time of now as an entry holds them: the time in the low word.

@@ -98,6 +98,9 @@ int16_t ImageDrive::OpenFile(int, const char* path, BYTE mode, WORD* handle) {
     file->canWrite = access != 0;
     // A damaged chain is read as far as it holds.
     volume_->Chain(where.entry.cluster, &file->chain);
+    FatDirectory dir;
+    if (dir.Load(*volume_, where.parentCluster) == 0)
+        file->longName = LongNameOf(dir, where.entry);
     return Register(std::move(file), handle, where.entry.name);
 }
 

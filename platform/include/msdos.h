@@ -124,8 +124,9 @@ int16_t DosSeekFile(WORD handle, int64_t offset, BYTE origin, uint64_t* position
 // be written 5, ...). A new copy under the DOS name its source was opened by takes the source's
 // host name when it is named, as DosMakeCopyDirectory does; a replace keeps the old file's name.
 // Given the source's date and time (5701h), the copy takes the source's exact time. A source of
-// another kind (a file on a disk image) has no host bits, name or exact time: a new copy takes
-// 0666 less the umask with the owner's write bit, and the time 5701h gives it.
+// another kind (a file on a disk image) has no host bits or exact time: a new copy takes 0666
+// less the umask with the owner's write bit, and the time 5701h gives it; the long name such a
+// file carries stands for the source's host name.
 int16_t DosCreateCopyFile(const char* destination, WORD source, WORD* handle);
 // Closes the handle of a copy. With `keep`, the copy first takes the destination's name: without
 // replacing anything for a new file, in one rename over an old one; an old file with other

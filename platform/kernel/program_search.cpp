@@ -4,6 +4,8 @@
 
 #include "charset/charset.h"
 #include "dos/dos_paths.h"
+#include "dos/host_paths.h"
+#include "msdos.h"
 #include "kernel.h"
 
 #include <cstdlib>
@@ -77,6 +79,14 @@ Lookup LookInDrives(const std::string& prefix, const std::string& name, ProgramL
     for (const Candidate& candidate : candidates) {
         dos::ResolvedPath resolved;
         std::string path = prefix + candidate.name;
+        // A program on a disk image is found there, and no host can run it from there.
+        WORD attributes = 0;
+        if (OnDriveWithoutHostPaths(path.c_str()) &&
+            DosGetAttributes(path.c_str(), &attributes) == 0 &&
+            !(attributes & (DOS_ATTR_DIRECTORY | DOS_ATTR_VOLUME))) {
+            found->error = 11;
+            return Lookup::Found;
+        }
         if (dos::ResolveDosPath(path.c_str(), false, &resolved) != 0 || !resolved.exists ||
             resolved.isRoot || !IsRegularHostFile(resolved.hostPath))
             continue;
@@ -144,6 +154,9 @@ ProgramLocation FindProgram(std::string_view word) {
     if (split != std::string::npos) {
         std::string prefix = oem.substr(0, split + 1);
         std::string name = oem.substr(split + 1);
+        if (OnDriveWithoutHostPaths(prefix.c_str()) && !name.empty() &&
+            LookInDrives(prefix, name, &found) == Lookup::Found)
+            return found;
         dos::ResolvedPath directory;
         std::string directoryPath =
             prefix.size() > 1 && prefix.back() == '\\' && prefix[prefix.size() - 2] != ':'

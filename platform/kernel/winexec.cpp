@@ -1,6 +1,7 @@
 // WinExec: starting a program from a command line, without a shell.
 #include "charset/charset.h"
 #include "dos/dos_paths.h"
+#include "dos/host_paths.h"
 #include "kernel.h"
 #include "kernel/child_process.h"
 #include "kernel/command_words.h"
@@ -33,13 +34,20 @@ bool NamesADirectory(const std::string& word) {
 // What the child gets for one of the command line's words: the host path of an existing file
 // or directory of the drives (relative to the current directory), or of a new name in an
 // existing directory when the word spells out its directory; else the word itself, in the
-// host's spelling. Nothing in it is ever interpreted.
-std::string HostArgument(const std::string& word) {
+// host's spelling. Nothing in it is ever interpreted. False for a word that spells out a place
+// on a drive no host path reaches (a disk image): as it stands it would name another file.
+bool HostArgument(const std::string& word, std::string* argument) {
     dos::ResolvedPath resolved;
-    if (dos::ResolveDosPath(Oem(word).c_str(), false, &resolved) == 0 &&
-        (resolved.exists || NamesADirectory(word)))
-        return resolved.hostPath;
-    return charset::AnsiToUtf8(word);
+    std::string oem = Oem(word);
+    if (dos::ResolveDosPath(oem.c_str(), false, &resolved) == 0 &&
+        (resolved.exists || NamesADirectory(word))) {
+        *argument = resolved.hostPath;
+        return true;
+    }
+    if (NamesADirectory(word) && OnDriveWithoutHostPaths(oem.c_str()))
+        return false;
+    *argument = charset::AnsiToUtf8(word);
+    return true;
 }
 
 UINT ResultOfFailure(const kernel::StartFailure& failure, const std::string& program) {
@@ -84,8 +92,8 @@ bool IsMinimizedStart(UINT show) {
 // minimised shows (SW_MINIMIZE, SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE) start it detached, with
 // no terminal, and return at once.
 //
-// Returns a number above 32 when the program started, else 2 (no such program), 3 (no such
-// directory), 8 (no memory or processes left) or 11 (the file is not a program this host can
+// Returns a number above 32 when the program started, else 2 (no such program, or a word that
+// names a file on a disk image, which no host program can be handed), 3 (no such directory), 8 (no memory or processes left) or 11 (the file is not a program this host can
 // run: a file without an execute bit, a DOS program, a batch file or program information file
 // that is not a host script with a #! line). A .BAT or .PIF file runs here only as such a
 // script: there is no command interpreter of the old system to read its commands.
@@ -104,8 +112,12 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
 
     kernel::ChildCommand command;
     command.program = program.hostPath;
-    for (size_t i = 1; i < words.size(); ++i)
-        command.arguments.push_back(HostArgument(words[i]));
+    for (size_t i = 1; i < words.size(); ++i) {
+        std::string argument;
+        if (!HostArgument(words[i], &argument))
+            return FileNotFound;
+        command.arguments.push_back(argument);
+    }
     dos::ResolvedPath current;
     if (dos::ResolveDosPath(".", false, &current) != 0)
         return PathNotFound;

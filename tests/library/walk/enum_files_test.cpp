@@ -1,5 +1,6 @@
 // ENUMFILES on real temporary drives: the order of reports in both directions, the pattern and
-// attribute filters, stopping, what is restored afterwards, and the walks that end in errors.
+// attribute filters, stopping, what is restored afterwards, the walks that end in errors, and a
+// walk over a FAT image mapped as a drive.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -19,6 +20,9 @@
 #include "platformhooks.h"
 #include "qorvutls.h"
 #include "support/child_process.h"
+#include "support/fat_images.h"
+#include "support/host_file.h"
+#include "support/mapped_images.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -395,6 +399,57 @@ TEST_F(EnumFilesTest, NamesOutsideAsciiAreReportedInAnsiAndEntered) {
     }
     // Not in the OEM set, where e-acute is 0x82 and its capital 0x90.
     EXPECT_EQ(std::string::npos, seen.names[2].find_first_of("\x82\x90")) << seen.names[2];
+}
+
+// On a FAT image mapped as A:, the same walk over the image's own directories.
+TEST(ImageWalkTest, ReportsTheImagesTreeInBothOrders) {
+    std::string missing;
+    if (!fat_images::ToolsAvailable(&missing))
+        GTEST_SKIP() << missing;
+    TempDrives drives;
+    std::string image = fat_images::MapFloppy(drives, 'A');
+    ASSERT_FALSE(image.empty());
+    // An image lists in the order of its slots: made in name order, they hold that order.
+    std::string host = drives.home() + "/put";
+    WriteHostFile(host, "x");
+    for (std::string made : {"::T/", "::T/A.TXT", "::T/B.DOC", "::T/SUB/", "::T/SUB/C.TXT",
+                             "::T/SUB/INNER/", "::T/SUB/INNER/D.TXT"}) {
+        if (made.back() == '/')
+            ASSERT_TRUE(fat_images::Mtool("mmd", image, {made.substr(0, made.size() - 1)}));
+        else
+            ASSERT_TRUE(fat_images::Mcopy(image, host, made));
+    }
+    ASSERT_EQ(DosChangeDirectory("A:\\T"), 0);
+
+    struct Case {
+        const char* path;
+        uint8_t before;
+        Names names;
+        Names directories;
+    };
+    const std::string t = "A:\\T", sub = "A:\\T\\SUB", inner = "A:\\T\\SUB\\INNER";
+    const Case cases[] = {
+        {"A:\\T", 1,
+         {".", "..", "A.TXT", "B.DOC", "SUB", ".", "..", "C.TXT", "INNER", ".", "..", "D.TXT"},
+         {t, t, t, t, t, sub, sub, sub, sub, inner, inner, inner}},
+        {"A:\\T", 0,
+         {".", "..", "A.TXT", "B.DOC", ".", "..", "C.TXT", ".", "..", "D.TXT", "INNER", "SUB"},
+         {t, t, t, t, sub, sub, sub, inner, inner, inner, sub, t}},
+        {"A:\\T\\*.TXT", 1, {"A.TXT", "C.TXT", "D.TXT"}, {t, sub, inner}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " before " + std::to_string(c.before));
+        Seen seen;
+        EXPECT_EQ(ENUMFILES(c.path, 0x37, 1, c.before, Record, reinterpret_cast<intptr_t>(&seen)),
+                  0);
+        EXPECT_EQ(seen.names, c.names);
+        EXPECT_EQ(seen.directories, c.directories);
+        char directory[64] = "?";
+        EXPECT_EQ(DosGetCurrentDirectory(1, directory), 0);
+        EXPECT_STREQ(directory, "T");
+    }
+    std::string report;
+    EXPECT_TRUE(fat_images::CleanOnceLetGo(image, &report)) << report;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // WinExec on real children over temporary drives: where programs are found, what they are given,
 // where they run, the result codes, and the detached start.
 #include "child_record.h"
+#include "fat_images.h"
+#include "mapped_images.h"
 #include "host_file.h"
 #include "kernel.h"
 #include "kernel/program_start.h"
@@ -211,6 +213,50 @@ TEST_F(WinExecTest, WordsThatNameFilesBecomeHostPathsAndNothingIsInterpreted) {
     EXPECT_EQ(ReadHostFile(drives_.host('c', "x")), "must survive");
     for (const char* made : {"y", "y)", "z", "z`"})
         EXPECT_FALSE(Exists(drives_.host('c', made)) || Exists(drives_.host('d', made))) << made;
+}
+
+// A drive that is a disk image has no host paths: nothing on it is handed to a child or run
+// from it, and no other file of the host's stands in for it.
+TEST_F(WinExecTest, FilesOnADiskImageAreNeverHandedOverOrRun) {
+    std::string missing;
+    if (!fat_images::ToolsAvailable(&missing))
+        GTEST_SKIP() << missing;
+    // The image tools live in the superuser's directories.
+    setenv("PATH", (hostBin_ + ":/usr/bin:/bin:/usr/sbin:/sbin").c_str(), 1);
+    Install('c', "RECORD.EXE");
+    InstallOnHostPath("note");
+    std::string image = fat_images::MapFloppy(drives_, 'A');
+    ASSERT_FALSE(image.empty());
+    ASSERT_TRUE(fat_images::PutOnImage(drives_, image, "::NOTE.TXT", "on the image"));
+    ASSERT_TRUE(fat_images::PutOnImage(drives_, image, "::NOTE.EXE", "MZ"));
+    struct Case {
+        const char* commandLine;
+        const char* currentDirectory;
+        UINT result;
+    };
+    for (const Case& c : {Case{"RECORD.EXE A:\\NOTE.TXT", "C:\\", 2},
+                          Case{"RECORD.EXE A:\\NEW.TXT", "C:\\", 2},
+                          Case{"RECORD.EXE A:NOTE.TXT", "C:\\", 2},
+                          Case{"C:\\RECORD.EXE NOTE.TXT", "A:\\", 3},
+                          Case{"A:\\NOTE.EXE", "C:\\", 11},
+                          // Found on the image before the host's PATH, where a "note" waits.
+                          Case{"NOTE", "A:\\", 11}}) {
+        SCOPED_TRACE(std::string(c.commandLine) + " in " + c.currentDirectory);
+        ASSERT_EQ(DosChangeDirectory(c.currentDirectory), 0);
+        DosSetDefaultDrive(BYTE(c.currentDirectory[0] - 'A'));
+        UINT result = 0;
+        ChildRecord record = Run(c.commandLine, &result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_FALSE(record.ran) << "no child ran";
+    }
+    DosSetDefaultDrive(2);
+    // Names of the host's own drives beside it go over as ever.
+    UINT result = 0;
+    ChildRecord record = Run("RECORD.EXE C:\\RECORD.EXE", &result);
+    EXPECT_GT(result, 32u);
+    EXPECT_EQ(record.args, std::vector<std::string>{drives_.host('c', "RECORD.EXE")});
+    std::string report;
+    EXPECT_TRUE(fat_images::CleanOnceLetGo(image, &report)) << report;
 }
 
 TEST_F(WinExecTest, TheChildStartsInTheCurrentDirectory) {
