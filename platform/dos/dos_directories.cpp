@@ -26,11 +26,6 @@ bool DirectoryAt(const std::string& hostPath, struct stat* st) {
     return lstat(hostPath.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
-bool IsDirectory(const std::string& hostPath) {
-    struct stat st;
-    return DirectoryAt(hostPath, &st);
-}
-
 // The DOS text of a directory below its root, without drive and leading backslash.
 std::string BelowRoot(const ResolvedPath& path) {
     return path.dosPath.size() > 3 ? path.dosPath.substr(3) : std::string();
@@ -209,17 +204,19 @@ int16_t dos::HostRemoveDirectory(const char* path) {
         return error;
     if (where.isRoot)
         return DOSERR_CURRENT_DIRECTORY;
-    if (!where.exists || !IsDirectory(where.hostPath))
+    // One look at the entry tells both what it is and whether it is read-only: a directory's
+    // facts are never kept, so this is the host's word of the moment.
+    EntryInfo info;
+    int error = 0;
+    if (!where.exists || !ReadEntryInfo(where.hostPath, where.hostNames.back(), &info, &error) ||
+        info.kind != EntryKind::Directory)
         return DOSERR_PATH_NOT_FOUND;
     for (int drive = 0; drive < DriveCount; ++drive) {
         std::string current;
         if (IntactCurrentDir(drive, &current) && current == where.hostPath)
             return DOSERR_CURRENT_DIRECTORY;
     }
-    EntryInfo info;
-    int error = 0;
-    if (ReadEntryInfo(where.hostPath, where.hostNames.back(), &info, &error) &&
-        (info.attr & DOS_ATTR_READONLY))
+    if (info.attr & DOS_ATTR_READONLY)
         return DOSERR_ACCESS_DENIED;
     if (rmdir(where.hostPath.c_str()) != 0) {
         // What looks empty to DOS may still hold work files that killed copies left.

@@ -41,9 +41,14 @@ bool ReadFacts(int drive, Facts* facts) {
     if (drive < 0 || drive >= DriveCount || DriveRoot(drive, &facts->root) != 0)
         return false;
     facts->drive = drive;
-    if (statvfs(facts->root.c_str(), &facts->vfs) != 0 ||
-        statfs(facts->root.c_str(), &facts->fs) != 0 || stat(facts->root.c_str(), &facts->st) != 0)
+    if (statfs(facts->root.c_str(), &facts->fs) != 0 || stat(facts->root.c_str(), &facts->st) != 0)
         return false;
+    // The sizes and counts as statvfs gives them, which would only ask the host a second time.
+    facts->vfs.f_bsize = facts->fs.f_bsize;
+    facts->vfs.f_frsize = facts->fs.f_frsize ? facts->fs.f_frsize : facts->fs.f_bsize;
+    facts->vfs.f_blocks = facts->fs.f_blocks;
+    facts->vfs.f_bfree = facts->fs.f_bfree;
+    facts->vfs.f_bavail = facts->fs.f_bavail;
     if (const std::optional<DriveSpace>& space = state.spaceForTests[size_t(drive)]) {
         constexpr unsigned long Unit = 32768;
         facts->vfs.f_frsize = Unit;
