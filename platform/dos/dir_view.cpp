@@ -304,6 +304,44 @@ const ViewEntry* DirView::FindHost(std::string_view host) const {
 
 namespace {
 
+// Finds names in a view asked mostly in rising order, as a naming asks about the names its
+// entries meet: a gallop forward from the last answer, a whole search only when a name goes
+// back. Meetings lie close together, so the view is walked rather than searched.
+class RisingFinder {
+  public:
+    explicit RisingFinder(const DirView& view) : view_(&view) {}
+
+    const ViewEntry* find(const Fcb& fcb) {
+        const DirView& view = *view_;
+        auto before = [&](size_t place) { return CompareFcb(view[place].fcb, fcb) < 0; };
+        size_t low = 0, high = view.size();
+        if (next_ > 0 && next_ <= view.size() && before(next_ - 1)) {
+            low = next_;
+            for (size_t step = 1; low < high; step *= 2) {
+                size_t probe = std::min(high, low + step) - 1;
+                if (!before(probe)) {
+                    high = probe;
+                    break;
+                }
+                low = probe + 1;
+            }
+        }
+        while (low < high) {
+            size_t middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        next_ = low;
+        return low < view.size() && view[low].fcb == fcb ? &view[low] : nullptr;
+    }
+
+  private:
+    const DirView* view_;
+    size_t next_ = 0; // where the last answer was, or would have been
+};
+
 // Names the entries of a view (host names and types filled in), keeping the names that the run
 // keeps for the directory and, where names meet, those that `earlier` (the view read before)
 // showed. Drops removed entries and puts the rest in name order.
@@ -317,11 +355,12 @@ void NameEntries(DirView* view, const DirView* earlier) {
     if (const KeptNamesOfDir* kept = KeptNamesIn(view->hostDir))
         shown.kept = [kept](std::string_view host) { return FindKeptName(*kept, host); };
     if (earlier)
-        shown.earlier = [earlier](std::string_view host) -> std::optional<GivenName> {
-            const ViewEntry* entry = earlier->FindHost(host);
+        shown.earlier = [finder = RisingFinder(*earlier)](
+                            const Fcb& name) mutable -> std::optional<std::string_view> {
+            const ViewEntry* entry = finder.find(name);
             if (!entry)
                 return std::nullopt;
-            return GivenName{entry->fcb, entry->level};
+            return entry->host;
         };
     DirectoryNames names = NameDirectory(hosts, shown);
     size_t met = 0;
