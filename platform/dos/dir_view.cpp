@@ -261,6 +261,7 @@ HostLook::~HostLook() {
 
 void ForgetHostIndex(DirView& view) {
     view.byHost_.clear();
+    view.unindexedLooks_ = 0;
 }
 
 ptrdiff_t DirView::PlaceOf(const Fcb& fcb) const {
@@ -295,7 +296,18 @@ void DirView::IndexRemoved(uint32_t index) {
         ForgetHostIndex(*this);
 }
 
+// The first few questions walk the entries: a view is often asked only once, about the word
+// of one change made by another program, and the index costs a hash of every name.
+constexpr uint32_t LooksBeforeIndex = 4;
+
 const ViewEntry* DirView::FindHost(std::string_view host) const {
+    if (!byHost_.built() && unindexedLooks_ < LooksBeforeIndex) {
+        ++unindexedLooks_;
+        for (uint32_t i : order)
+            if (entries[i].host == host)
+                return &entries[i];
+        return nullptr;
+    }
     if (!byHost_.built())
         byHost_.build(order, HostNames(*this));
     uint32_t index = byHost_.find(host, HostNames(*this));
