@@ -226,12 +226,13 @@ void ReadAhead(Search& s, size_t place, bool stale) {
         if (stop - begin < end - place)
             own = DirFd(openat(s.dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         int dirFd = own.get() >= 0 ? own.get() : s.dir.get();
+        size_t recallFrom = 0;
         for (size_t i = begin; i < stop; ++i) {
             const ViewEntry& entry = view[place + i];
             if (!Considered(s, entry))
                 continue;
             Search::Facts& facts = s.ahead[i];
-            facts.recalled = recall && RecallFacts(s.hostDir, entry.host, &facts.info);
+            facts.recalled = recall && RecallFacts(s.hostDir, entry.host, &facts.info, &recallFrom);
             facts.present = facts.recalled ||
                             ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &facts.info, &facts.error);
         }
