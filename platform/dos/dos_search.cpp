@@ -157,9 +157,11 @@ std::string_view FcbToName(const Fcb& fcb, char* out) {
     return std::string_view(out, at);
 }
 
+// Asked for every entry listed, against a span of milliseconds: the coarse clock, which reads
+// a word the kernel keeps, is fine enough and costs a fraction of the exact one.
 int64_t NowNs() {
     timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
