@@ -476,6 +476,10 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
     }
     auto view = std::make_shared<DirView>();
     view->hostDir = hostDir;
+    // Read again, a directory mostly holds what it held: room for that at once, rather than
+    // growing and moving every entry read so far on the way there.
+    if (earlier)
+        view->entries.reserve(earlier->size() + earlier->size() / 16 + 16);
     errno = 0;
     while (dirent* d = readdir(dir)) {
         const char* name = d->d_name;
