@@ -261,6 +261,7 @@ HostLook::~HostLook() {
 
 void ForgetHostIndex(DirView& view) {
     view.byHost_.clear();
+    view.unindexedLooks_ = 0;
 }
 
 ptrdiff_t DirView::PlaceOf(const Fcb& fcb) const {
@@ -295,7 +296,18 @@ void DirView::IndexRemoved(uint32_t index) {
         ForgetHostIndex(*this);
 }
 
+// The first few questions walk the entries: a view is often asked only once, about the word
+// of one change made by another program, and the index costs a hash of every name.
+constexpr uint32_t LooksBeforeIndex = 4;
+
 const ViewEntry* DirView::FindHost(std::string_view host) const {
+    if (!byHost_.built() && unindexedLooks_ < LooksBeforeIndex) {
+        ++unindexedLooks_;
+        for (uint32_t i : order)
+            if (entries[i].host == host)
+                return &entries[i];
+        return nullptr;
+    }
     if (!byHost_.built())
         byHost_.build(order, HostNames(*this));
     uint32_t index = byHost_.find(host, HostNames(*this));
@@ -303,6 +315,44 @@ const ViewEntry* DirView::FindHost(std::string_view host) const {
 }
 
 namespace {
+
+// Finds names in a view asked mostly in rising order, as a naming asks about the names its
+// entries meet: a gallop forward from the last answer, a whole search only when a name goes
+// back. Meetings lie close together, so the view is walked rather than searched.
+class RisingFinder {
+  public:
+    explicit RisingFinder(const DirView& view) : view_(&view) {}
+
+    const ViewEntry* find(const Fcb& fcb) {
+        const DirView& view = *view_;
+        auto before = [&](size_t place) { return CompareFcb(view[place].fcb, fcb) < 0; };
+        size_t low = 0, high = view.size();
+        if (next_ > 0 && next_ <= view.size() && before(next_ - 1)) {
+            low = next_;
+            for (size_t step = 1; low < high; step *= 2) {
+                size_t probe = std::min(high, low + step) - 1;
+                if (!before(probe)) {
+                    high = probe;
+                    break;
+                }
+                low = probe + 1;
+            }
+        }
+        while (low < high) {
+            size_t middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        next_ = low;
+        return low < view.size() && view[low].fcb == fcb ? &view[low] : nullptr;
+    }
+
+  private:
+    const DirView* view_;
+    size_t next_ = 0; // where the last answer was, or would have been
+};
 
 // Names the entries of a view (host names and types filled in), keeping the names that the run
 // keeps for the directory and, where names meet, those that `earlier` (the view read before)
@@ -317,11 +367,12 @@ void NameEntries(DirView* view, const DirView* earlier) {
     if (const KeptNamesOfDir* kept = KeptNamesIn(view->hostDir))
         shown.kept = [kept](std::string_view host) { return FindKeptName(*kept, host); };
     if (earlier)
-        shown.earlier = [earlier](std::string_view host) -> std::optional<GivenName> {
-            const ViewEntry* entry = earlier->FindHost(host);
+        shown.earlier = [finder = RisingFinder(*earlier)](
+                            const Fcb& name) mutable -> std::optional<std::string_view> {
+            const ViewEntry* entry = finder.find(name);
             if (!entry)
                 return std::nullopt;
-            return GivenName{entry->fcb, entry->level};
+            return entry->host;
         };
     DirectoryNames names = NameDirectory(hosts, shown);
     size_t met = 0;
@@ -425,6 +476,10 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
     }
     auto view = std::make_shared<DirView>();
     view->hostDir = hostDir;
+    // Read again, a directory mostly holds what it held: room for that at once, rather than
+    // growing and moving every entry read so far on the way there.
+    if (earlier)
+        view->entries.reserve(earlier->size() + earlier->size() / 16 + 16);
     errno = 0;
     while (dirent* d = readdir(dir)) {
         const char* name = d->d_name;

@@ -43,7 +43,8 @@ struct DirView {
     void IndexRemoved(uint32_t index);
 
   private:
-    mutable HostNameIndex byHost_; // built on first use
+    mutable HostNameIndex byHost_; // built once the view is asked often enough to pay for it
+    mutable uint32_t unindexedLooks_ = 0;
     friend void ForgetHostIndex(DirView&);
 };
 

@@ -157,9 +157,11 @@ std::string_view FcbToName(const Fcb& fcb, char* out) {
     return std::string_view(out, at);
 }
 
+// Asked for every entry listed, against a span of milliseconds: the coarse clock, which reads
+// a word the kernel keeps, is fine enough and costs a fraction of the exact one.
 int64_t NowNs() {
     timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
@@ -226,12 +228,13 @@ void ReadAhead(Search& s, size_t place, bool stale) {
         if (stop - begin < end - place)
             own = DirFd(openat(s.dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         int dirFd = own.get() >= 0 ? own.get() : s.dir.get();
+        size_t recallFrom = 0;
         for (size_t i = begin; i < stop; ++i) {
             const ViewEntry& entry = view[place + i];
             if (!Considered(s, entry))
                 continue;
             Search::Facts& facts = s.ahead[i];
-            facts.recalled = recall && RecallFacts(s.hostDir, entry.host, &facts.info);
+            facts.recalled = recall && RecallFacts(s.hostDir, entry.host, &facts.info, &recallFrom);
             facts.present = facts.recalled ||
                             ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &facts.info, &facts.error);
         }

@@ -2,10 +2,12 @@
 // entries at once.
 #include "dos/entry_facts_cache.h"
 
+#include "dos/host_name_index.h"
 #include "dos/string_hash.h"
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace dos {
 
@@ -15,7 +17,73 @@ namespace {
 // be read once and recalled after, at some twelve megabytes.
 constexpr size_t MaxKept = 131072;
 
-using Names = std::unordered_map<std::string, EntryInfo, StringHash, std::equal_to<>>;
+// One directory's facts in the order they were kept, found by name through a hash of their
+// numbers. Forgotten ones stay, marked, until they are many.
+struct Names {
+    struct Item {
+        std::string name;
+        EntryInfo info;
+        bool forgotten = false;
+    };
+    std::vector<Item> items;
+    HostNameIndex index;
+    size_t live = 0;
+
+    auto NameOf() const {
+        return [this](uint32_t i) { return std::string_view(items[i].name); };
+    }
+    Names() { index.build({}, NameOf()); }
+    size_t size() const { return live; }
+
+    const Item* find(std::string_view name, size_t* next) const {
+        if (next && *next < items.size()) {
+            const Item& guess = items[*next];
+            if (!guess.forgotten && guess.name == name)
+                return &items[(*next)++];
+        }
+        uint32_t at = index.find(name, NameOf());
+        if (at == HostNameIndex::None)
+            return nullptr;
+        if (next)
+            *next = size_t(at) + 1;
+        return &items[at];
+    }
+
+    // True when it is new.
+    bool keep(std::string_view name, const EntryInfo& info) {
+        uint32_t at = index.find(name, NameOf());
+        if (at != HostNameIndex::None) {
+            items[at].info = info;
+            return false;
+        }
+        items.push_back(Item{std::string(name), info});
+        index.add(uint32_t(items.size() - 1), NameOf());
+        ++live;
+        return true;
+    }
+
+    // True when it was kept.
+    bool forget(std::string_view name) {
+        uint32_t at = index.find(name, NameOf());
+        if (at == HostNameIndex::None)
+            return false;
+        index.remove(at, NameOf());
+        items[at].forgotten = true;
+        --live;
+        if (items.size() > 2 * live + 64)
+            compact();
+        return true;
+    }
+
+  private:
+    void compact() {
+        std::erase_if(items, [](const Item& item) { return item.forgotten; });
+        std::vector<uint32_t> numbers(items.size());
+        for (uint32_t i = 0; i < numbers.size(); ++i)
+            numbers[i] = i;
+        index.build(numbers, NameOf());
+    }
+};
 
 struct Kept {
     std::unordered_map<std::string, Names, StringHash, std::equal_to<>> byDir;
@@ -71,15 +139,16 @@ bool MakeRoom(std::string_view hostDir) {
 
 } // namespace
 
-bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info) {
+bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info,
+                 size_t* next) {
     Kept& kept = TheKept();
     auto dir = kept.byDir.find(hostDir);
     if (dir == kept.byDir.end())
         return false;
-    auto entry = dir->second.find(name);
-    if (entry == dir->second.end())
+    const Names::Item* item = dir->second.find(name, next);
+    if (!item)
         return false;
-    *info = entry->second;
+    *info = item->info;
     return true;
 }
 
@@ -90,8 +159,7 @@ void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo&
     auto dir = kept.byDir.find(hostDir);
     if (dir == kept.byDir.end())
         dir = kept.byDir.emplace(std::string(hostDir), Names()).first;
-    auto [entry, added] = dir->second.insert_or_assign(std::string(name), info);
-    kept.count += added;
+    kept.count += dir->second.keep(name, info);
 }
 
 void ForgetFacts(std::string_view hostDir, std::string_view name) {
@@ -100,11 +168,8 @@ void ForgetFacts(std::string_view hostDir, std::string_view name) {
     auto dir = kept.byDir.find(hostDir);
     if (dir == kept.byDir.end())
         return;
-    auto entry = dir->second.find(name);
-    if (entry == dir->second.end())
-        return;
-    dir->second.erase(entry);
-    --kept.count;
+    if (dir->second.forget(name))
+        --kept.count;
 }
 
 void ForgetFactsOf(std::string_view hostDir) {

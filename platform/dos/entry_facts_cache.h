@@ -13,7 +13,11 @@
 
 namespace dos {
 
-bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info);
+// `next`, where given, is where the caller's last recall in the directory left off: a listing
+// asks in the order the facts were kept (the order of the listing before), so each is found
+// beside the one before it rather than through the hash.
+bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info,
+                 size_t* next = nullptr);
 void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo& info);
 void ForgetFacts(std::string_view hostDir, std::string_view name);
 // Every entry of a directory.

@@ -1,7 +1,6 @@
 // The entries of a directory found by their host names: a table of entry numbers by the hash of
-// the name, so that a look-up costs one hash and, mostly, one comparison. Naming a directory
-// asks the view read before about every entry whose name meets another's, which in a large
-// directory of long names is most of them.
+// the name, so that a look-up costs one hash and, mostly, one comparison: for a view asked
+// again and again (each path resolved through it), and for the facts kept of a directory.
 //
 // The table holds numbers only; the names stay with their owner, which every call is given as
 // `nameOf` (number -> name). Linear probing, removal by shifting back, so no marks of removed

@@ -148,13 +148,13 @@ class Naming {
             return -1;
         }
         if (fixedCount == 0 && shown_.earlier) {
-            for (uint32_t m : members) {
-                std::optional<GivenName> earlier = shown_.earlier(hosts_[m]);
-                if (earlier && earlier->name == name) {
-                    if (keeper >= 0)
-                        return -1; // two claims: neither is believed
-                    keeper = m;
-                }
+            if (std::optional<std::string_view> holder = shown_.earlier(name)) {
+                for (uint32_t m : members)
+                    if (hosts_[m] == *holder) {
+                        if (keeper >= 0)
+                            return -1; // two claims: neither is believed
+                        keeper = m;
+                    }
             }
             if (keeper >= 0)
                 fixed_[size_t(keeper)] = true;

@@ -41,9 +41,10 @@ struct NamesShown {
     // Names that the run keeps whatever the directory holds now: those of entries that met
     // others. Asked for every entry when set.
     std::function<const GivenName*(std::string_view host)> kept;
-    // The name a host name showed under at the last look at the directory, where known. Asked
-    // only where names meet.
-    std::function<std::optional<GivenName>(std::string_view host)> earlier;
+    // The host name that showed under a name at the last look at the directory, where one did.
+    // Asked only where names meet, once for each name met, mostly in rising name order: the
+    // look before is walked along rather than searched.
+    std::function<std::optional<std::string_view>(const Fcb& name)> earlier;
 };
 
 struct NamedEntry {

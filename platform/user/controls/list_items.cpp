@@ -33,6 +33,8 @@ unsigned char AnsiLowerChar(unsigned char c) {
 int CompareListTexts(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; i++) {
+        if (a[i] == b[i])
+            continue; // the same either way: a list's neighbours share most of their lead
         unsigned char x = AnsiLowerChar(static_cast<unsigned char>(a[i]));
         unsigned char y = AnsiLowerChar(static_cast<unsigned char>(b[i]));
         if (x != y)

@@ -7,6 +7,7 @@
 #include "kernel.h"
 #include "msdos.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,7 +42,9 @@ std::string ToLowerAnsi(const char* oem) {
     size_t length = strnlen(oem, sizeof ansi - 1);
     std::memcpy(ansi, oem, length);
     ansi[length] = '\0';
-    OemToAnsi(ansi, ansi);
+    // Printable ASCII is the same in both sets, and most names are nothing else.
+    if (!std::all_of(ansi, ansi + length, [](char c) { return c >= 0x20 && c < 0x7F; }))
+        OemToAnsi(ansi, ansi);
     std::string text = ansi;
     LowerAnsi(text);
     return text;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -257,4 +258,33 @@ TEST(DirViewCache, FactsASearchReadAheadGiveWayToChangesMadeSince) {
     EXPECT_EQ(Facts("C:\\T\\F.TXT").second, 3u);
     drives.write('c', "t/f.txt", "fifty");
     EXPECT_EQ(Facts("C:\\T\\F.TXT").second, 5u);
+}
+
+TEST(DirViewCache, EachFileKeepsItsNameWhenManyTwinsArriveAtOnce) {
+    // Another program puts a case twin beside each of many files: read again, every file still
+    // shows under the name the run showed for it, and every twin takes an alias.
+    TempDrives drives;
+    constexpr int Files = 3000;
+    auto lower = [](int i) { return "f" + std::to_string(10000 + i) + ".txt"; };
+    auto upper = [](int i) { return "F" + std::to_string(10000 + i) + ".TXT"; };
+    for (int i = 0; i < Files; ++i)
+        drives.write('c', "t/" + lower(i), "");
+    EXPECT_EQ(ListNames("C:\\T\\*.*", 0).size(), size_t(Files));
+    const std::string dir = drives.host('c', "t");
+    for (int i = 0; i < Files; ++i) {
+        int fd = open((dir + "/" + upper(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << upper(i);
+        close(fd);
+    }
+    EXPECT_EQ(ListNames("C:\\T\\*.*", 0).size(), size_t(2 * Files));
+    int error = 0;
+    std::shared_ptr<const dos::DirView> view = dos::GetDirView(dir, false, &error);
+    ASSERT_TRUE(view) << error;
+    for (int i = 0; i < Files; ++i) {
+        const dos::ViewEntry* file = view->FindHost(lower(i));
+        const dos::ViewEntry* twin = view->FindHost(upper(i));
+        ASSERT_TRUE(file && twin) << upper(i);
+        EXPECT_EQ(dos::FcbText(file->fcb), upper(i));
+        EXPECT_GE(twin->level, 0) << upper(i) << " shows under an alias";
+    }
 }

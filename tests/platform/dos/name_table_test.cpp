@@ -41,12 +41,17 @@ std::map<std::string, std::string> Name(const std::vector<std::string>& hosts,
             auto it = shown.kept.find(host);
             return it == shown.kept.end() ? nullptr : &it->second;
         };
+    // The look before, asked by name as a view answers: the one host that showed under it.
     if (!shown.earlier.empty())
-        given.earlier = [&](std::string_view host) -> std::optional<GivenName> {
-            auto it = shown.earlier.find(host);
-            if (it == shown.earlier.end())
-                return std::nullopt;
-            return GivenName{NameOf(it->second), 0};
+        given.earlier = [&](const Fcb& name) -> std::optional<std::string_view> {
+            std::optional<std::string_view> holder;
+            for (const auto& [host, text] : shown.earlier)
+                if (NameOf(text) == name) {
+                    if (holder)
+                        return std::nullopt; // no look shows one name for two entries
+                    holder = host;
+                }
+            return holder;
         };
     dos::DirectoryNames names = dos::NameDirectory(views, given);
     EXPECT_EQ(names.entries.size(), hosts.size());

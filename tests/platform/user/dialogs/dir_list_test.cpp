@@ -125,6 +125,13 @@ TEST_F(DirList, TheFlagsChooseWhatIsListedInTheClassicForms) {
     }
 }
 
+TEST_F(DirList, NamesAreListedInTheAnsiSetInLowerCase) {
+    drives->write('c', "INTL/CAF\xC3\x89.TXT", "accented"); // CAFÉ.TXT
+    drives->write('c', "INTL/PLAIN.TXT", "plain");
+    EXPECT_EQ(Listed("intl\\*.*", DDL_READWRITE),
+              (std::vector<std::string>{"caf\xE9.txt", "plain.txt"}));
+}
+
 TEST_F(DirList, AMissingDirectoryIsAnErrorButTheDrivesAreStillListed) {
     int16_t error = 0;
     EXPECT_EQ(Listed("nosuch\\*.*", DDL_DIRECTORY | DDL_DRIVES, &error),
