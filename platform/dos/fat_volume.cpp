@@ -143,7 +143,36 @@ int16_t FatVolume::LoadTable() {
     freeClusters_ = 0;
     for (uint32_t cluster = 2; cluster < geometry_.clusterCount + 2; ++cluster)
         freeClusters_ += Entry(cluster) == 0;
+    nextFree_ = 2;
+    NoteImageSeen();
     return 0;
+}
+
+void FatVolume::NoteImageSeen() {
+    struct stat st;
+    if (fstat(fd_, &st) == 0) {
+        seenTime_ = st.st_mtim;
+        seenSize_ = st.st_size;
+    }
+}
+
+void FatVolume::CatchUpWithImage() {
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || (st.st_mtim.tv_sec == seenTime_.tv_sec &&
+                                 st.st_mtim.tv_nsec == seenTime_.tv_nsec &&
+                                 st.st_size == seenSize_))
+        return;
+    for (bool dirty : dirtySectors_)
+        if (dirty)
+            return;
+    // A table that cannot be read now keeps the one held: the next look tries again.
+    std::vector<uint8_t> held = table_;
+    uint32_t heldFree = freeClusters_;
+    if (LoadTable() != 0) {
+        table_ = std::move(held);
+        dirtySectors_.assign(geometry_.sectorsPerFat, false);
+        freeClusters_ = heldFree;
+    }
 }
 
 uint32_t FatVolume::Entry(uint32_t cluster) const {
@@ -262,6 +291,7 @@ int16_t FatVolume::WriteAt(uint64_t offset, const void* buffer, size_t size) {
             return DOSERR_WRITE_FAULT;
         done += size_t(n);
     }
+    NoteImageSeen();
     return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <sys/types.h>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,11 @@ class FatVolume {
     // Writes the table's changed sectors to every copy.
     int16_t FlushTable();
 
+    // Another program may have written the image since this one last did (nothing stops one
+    // that takes no lock): the table is read again when the image's time or size has moved and
+    // none of its changes here wait to be written. For each request that looks at the volume.
+    void CatchUpWithImage();
+
     // Bytes of the image.
     int16_t ReadAt(uint64_t offset, void* buffer, size_t size) const;
     int16_t WriteAt(uint64_t offset, const void* buffer, size_t size);
@@ -85,6 +92,8 @@ class FatVolume {
   private:
     FatVolume(int fd, bool writable, const FatGeometry& geometry);
     int16_t LoadTable();
+    // The image's time and size as this volume last left them.
+    void NoteImageSeen();
 
     int fd_;
     bool writable_;
@@ -93,6 +102,8 @@ class FatVolume {
     std::vector<bool> dirtySectors_;   // sectors of the table changed since the last flush
     uint32_t freeClusters_ = 0;
     uint32_t nextFree_ = 2;            // where the search for free clusters goes on
+    timespec seenTime_{};
+    off_t seenSize_ = -1;
 };
 
 } // namespace dos

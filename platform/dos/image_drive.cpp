@@ -106,6 +106,7 @@ std::shared_ptr<DriveKind> OpenImageDrive(int drive, const std::string& imagePat
 
 int16_t ImageDrive::Resolve(const char* path, bool allowWild, ImagePath* out) const {
     *out = ImagePath();
+    volume_->CatchUpWithImage();
     if (!path || !*path)
         return DOSERR_PATH_NOT_FOUND;
     std::string_view rest(path);
@@ -492,6 +493,7 @@ int16_t ImageDrive::CopyLink(int, const char*, const char*) {
 // The drive itself.
 
 WORD ImageDrive::GetDiskFree(int, DosDiskFree* info) {
+    volume_->CatchUpWithImage();
     const FatGeometry& g = volume_->geometry();
     info->sectorsPerCluster = WORD(g.sectorsPerCluster);
     info->bytesPerSector = WORD(g.bytesPerSector);
@@ -597,6 +599,7 @@ bool LabelOfBlock(const FatVolume& volume, const BYTE* fcb, FatDirectory* root, 
 } // namespace
 
 BYTE ImageDrive::FcbDelete(int, BYTE* extendedFcb) {
+    volume_->CatchUpWithImage();
     FatDirectory root;
     FatEntry label;
     if (!LabelOfBlock(*volume_, extendedFcb, &root, &label) || !volume_->writable() ||
@@ -609,6 +612,7 @@ BYTE ImageDrive::FcbDelete(int, BYTE* extendedFcb) {
 }
 
 BYTE ImageDrive::FcbRename(int, BYTE* extendedFcb) {
+    volume_->CatchUpWithImage();
     FatDirectory root;
     FatEntry label;
     if (!LabelOfBlock(*volume_, extendedFcb, &root, &label) || !volume_->writable())

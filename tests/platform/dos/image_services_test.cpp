@@ -191,6 +191,23 @@ TEST_F(ImageServicesTest, AnImageLockedByAnotherIsNotReadyUntilLetGo) {
     EXPECT_EQ(fat_images::MdirNames(image_, "::"), (Names{"FILE.TXT", "NEW"}));
 }
 
+// mtools takes no lock on an image file: what it writes while the drive holds the image is
+// seen by the next request, so that new files never take the clusters it used.
+TEST_F(ImageServicesTest, WritesOfAnotherProgramMeanwhileAreSeenAndNeverOverwritten) {
+    ASSERT_EQ(WriteNew("A:\\FIRST.TXT", "first"), 0);
+    std::string theirs(40000, 'm');
+    std::string ours(30000, 'o');
+    std::string host = drives_.host('C', "theirs.bin");
+    drives_.write('C', "theirs.bin", theirs);
+    ASSERT_TRUE(fat_images::Mcopy(image_, host, "::THEIRS.BIN"));
+    EXPECT_EQ(Find("A:\\*.*", 0), (Names{"FIRST.TXT", "THEIRS.BIN"}));
+    ASSERT_EQ(WriteNew("A:\\OURS.BIN", ours), 0);
+    ExpectClean();
+    EXPECT_TRUE(fat_images::Mtype(image_, "::THEIRS.BIN") == theirs) << "their file was overwritten";
+    EXPECT_TRUE(fat_images::Mtype(image_, "::OURS.BIN") == ours);
+    EXPECT_EQ(fat_images::Mtype(image_, "::FIRST.TXT"), "first");
+}
+
 TEST_F(ImageServicesTest, ALinkToAFileThatIsNoImageIsNotReady) {
     struct Case {
         const char* what;
