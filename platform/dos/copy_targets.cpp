@@ -397,15 +397,19 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
             return ErrorFromErrno(error);
         if (info.kind != EntryKind::File || (info.attr & DOS_ATTR_READONLY))
             return DOSERR_ACCESS_DENIED;
-        struct stat own;
-        if (lstat(where.hostPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        HostEntryAt at = EntryAt(where);
+        if (fstatat(at.dirFd, at.name, &old, AT_SYMLINK_NOFOLLOW) != 0)
+            return DOSERR_ACCESS_DENIED;
+        if (S_ISLNK(old.st_mode)) {
             char* real = realpath(where.hostPath.c_str(), nullptr);
             if (!real)
                 return ErrorFromErrno(errno);
             file = real;
             std::free(real);
+            if (stat(file.c_str(), &old) != 0)
+                return DOSERR_ACCESS_DENIED;
         }
-        if (stat(file.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        if (!S_ISREG(old.st_mode))
             return DOSERR_ACCESS_DENIED;
         target->way = old.st_nlink > 1 ? CopyTarget::Way::Overwrite : CopyTarget::Way::Replace;
     }
@@ -415,7 +419,11 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     int slot = FreeSlot();
     if (slot < 0)
         return DOSERR_TOO_MANY_OPEN_FILES;
-    target->dirFd = open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The copy outlives this call, so it keeps a descriptor of its own: of the directory held
+    // for the destination's view where that is the one, else opened by its path.
+    int held = file == where.hostPath ? HeldDirectory(where.hostParent) : -1;
+    target->dirFd = held >= 0 ? fcntl(held, F_DUPFD_CLOEXEC, 0)
+                              : open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (target->dirFd < 0)
         return ErrorFromErrno(errno, true);
     SweepWorkFilesOnce(target->dirFd);
