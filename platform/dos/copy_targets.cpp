@@ -368,7 +368,12 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     const bool hostSource = from->kind == &HostKind();
     struct stat sourceStat {};
     sourceStat.st_mode = 0666;
-    if (hostSource && (from->fd < 0 || fstat(from->fd, &sourceStat) != 0))
+    if (hostSource && from->fd < 0)
+        return DOSERR_INVALID_HANDLE;
+    // What the opening learned holds until the handle writes; after, the host is asked again.
+    if (hostSource && !from->written && S_ISREG(from->opened.st_mode))
+        sourceStat = from->opened;
+    else if (hostSource && fstat(from->fd, &sourceStat) != 0)
         return DOSERR_INVALID_HANDLE;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(destination, false, &where))
