@@ -368,7 +368,12 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     const bool hostSource = from->kind == &HostKind();
     struct stat sourceStat {};
     sourceStat.st_mode = 0666;
-    if (hostSource && (from->fd < 0 || fstat(from->fd, &sourceStat) != 0))
+    if (hostSource && from->fd < 0)
+        return DOSERR_INVALID_HANDLE;
+    // What the opening learned holds until the handle writes; after, the host is asked again.
+    if (hostSource && !from->written && S_ISREG(from->opened.st_mode))
+        sourceStat = from->opened;
+    else if (hostSource && fstat(from->fd, &sourceStat) != 0)
         return DOSERR_INVALID_HANDLE;
     ResolvedPath where;
     if (int16_t error = ResolveDosPath(destination, false, &where))
@@ -397,15 +402,19 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
             return ErrorFromErrno(error);
         if (info.kind != EntryKind::File || (info.attr & DOS_ATTR_READONLY))
             return DOSERR_ACCESS_DENIED;
-        struct stat own;
-        if (lstat(where.hostPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        HostEntryAt at = EntryAt(where);
+        if (fstatat(at.dirFd, at.name, &old, AT_SYMLINK_NOFOLLOW) != 0)
+            return DOSERR_ACCESS_DENIED;
+        if (S_ISLNK(old.st_mode)) {
             char* real = realpath(where.hostPath.c_str(), nullptr);
             if (!real)
                 return ErrorFromErrno(errno);
             file = real;
             std::free(real);
+            if (stat(file.c_str(), &old) != 0)
+                return DOSERR_ACCESS_DENIED;
         }
-        if (stat(file.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        if (!S_ISREG(old.st_mode))
             return DOSERR_ACCESS_DENIED;
         target->way = old.st_nlink > 1 ? CopyTarget::Way::Overwrite : CopyTarget::Way::Replace;
     }
@@ -415,7 +424,11 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     int slot = FreeSlot();
     if (slot < 0)
         return DOSERR_TOO_MANY_OPEN_FILES;
-    target->dirFd = open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The copy outlives this call, so it keeps a descriptor of its own: of the directory held
+    // for the destination's view where that is the one, else opened by its path.
+    int held = file == where.hostPath ? HeldDirectory(where.hostParent) : -1;
+    target->dirFd = held >= 0 ? fcntl(held, F_DUPFD_CLOEXEC, 0)
+                              : open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (target->dirFd < 0)
         return ErrorFromErrno(errno, true);
     SweepWorkFilesOnce(target->dirFd);

@@ -16,6 +16,7 @@
 #include "dos/kept_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -166,6 +167,48 @@ std::string ParentOf(const std::string& hostDir) {
     return slash == 0 || slash == std::string::npos ? std::string("/") : hostDir.substr(0, slash);
 }
 
+// The most recent directories held open for the services, each with the identity it was
+// verified by. Few: a command works in one or two directories at a time, and every descriptor
+// held counts against the process's limit.
+struct HeldEntry {
+    std::string hostDir;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int fd = -1;
+};
+constexpr size_t MaxHeldDirectories = 8;
+
+std::array<HeldEntry, MaxHeldDirectories>& Held() {
+    static std::array<HeldEntry, MaxHeldDirectories> held;
+    return held;
+}
+
+void Release(HeldEntry& entry) {
+    if (entry.fd >= 0)
+        close(entry.fd);
+    entry = HeldEntry();
+}
+
+void ReleaseAllHeld() {
+    for (HeldEntry& entry : Held())
+        Release(entry);
+}
+
+// Whether a held directory is still the one its cached, watched view was read from.
+bool StillViewed(const HeldEntry& entry) {
+    auto it = Cache().find(entry.hostDir);
+    return it != Cache().end() && it->second.watched && !it->second.stale &&
+           it->second.stamp.device == entry.device && it->second.stamp.inode == entry.inode;
+}
+
+// A descriptor goes with its view: nothing stays open on a directory removed, renamed or
+// changed by others.
+void ReleaseHeldWithoutView() {
+    for (HeldEntry& entry : Held())
+        if (entry.fd >= 0 && !StillViewed(entry))
+            Release(entry);
+}
+
 // Drops the views of a directory and of every directory below it. Each counts as a change, so
 // that what was worked out from them is worked out again.
 void DropFrom(const std::string& hostDir) {
@@ -177,9 +220,11 @@ void DropFrom(const std::string& hostDir) {
             CountChange(item.first);
         return below;
     });
+    ReleaseHeldWithoutView();
 }
 
 void DropAll() {
+    ReleaseAllHeld();
     Cache().clear();
     ForgetAllFacts();
     UnwatchAll();
@@ -247,6 +292,7 @@ void CatchUpWithHost() {
     if (lookDepth > 0 && caughtUpInLook)
         return;
     TakeDirEvents(Heed);
+    ReleaseHeldWithoutView();
     caughtUpInLook = lookDepth > 0;
 }
 
@@ -502,6 +548,46 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         cache[hostDir] = CachedView{view, stamp, now, trusted, watched};
     }
     return view;
+}
+
+int HeldDirectory(const std::string& hostDir) {
+    CatchUpWithHost();
+    HeldEntry* free = nullptr;
+    for (HeldEntry& entry : Held()) {
+        if (entry.fd >= 0 && entry.hostDir == hostDir) {
+            if (StillViewed(entry))
+                return entry.fd;
+            Release(entry);
+        }
+        if (entry.fd < 0 && !free)
+            free = &entry;
+    }
+    // Only a watched view is known to be the directory its path leads to without a look: word
+    // of any change to the directory itself drops it.
+    auto it = Cache().find(hostDir);
+    if (it == Cache().end() || !it->second.watched || it->second.stale)
+        return -1;
+    if (!free) {
+        // The oldest goes.
+        Release(Held().front());
+        std::rotate(Held().begin(), Held().begin() + 1, Held().end());
+        free = &Held().back();
+    }
+    int fd = open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != it->second.stamp.device ||
+        st.st_ino != it->second.stamp.inode) {
+        close(fd);
+        return -1;
+    }
+    *free = HeldEntry{hostDir, st.st_dev, st.st_ino, fd};
+    return fd;
+}
+
+void ReleaseHeldDirectories() {
+    ReleaseAllHeld();
 }
 
 uint64_t ChangeEpoch() {

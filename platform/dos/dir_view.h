@@ -65,6 +65,15 @@ class HostLook {
 // own files (the volume label).
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error);
 
+// An open descriptor (O_PATH) of a host directory whose view is cached and watched, so that a
+// service works on its entries relative to it and the kernel walks no path again; -1 when there
+// is none (then by the full path). The descriptor is the very directory the view was read from,
+// and goes when the view does. It is the cache's: good until the next look at the host or the
+// next change to a view, never closed nor kept by the caller.
+int HeldDirectory(const std::string& hostDir);
+// Closes every held directory: a program waiting for its user keeps no disk busy.
+void ReleaseHeldDirectories();
+
 // Our own changes to a directory, applied to its cached view so that it need not be read again.
 void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uint8_t type);
 void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName);

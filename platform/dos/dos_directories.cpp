@@ -218,7 +218,8 @@ int16_t dos::HostRemoveDirectory(const char* path) {
     }
     if (info.attr & DOS_ATTR_READONLY)
         return DOSERR_ACCESS_DENIED;
-    if (rmdir(where.hostPath.c_str()) != 0) {
+    HostEntryAt at = EntryAt(where);
+    if (unlinkat(at.dirFd, at.name, AT_REMOVEDIR) != 0) {
         // What looks empty to DOS may still hold work files that killed copies left.
         error = errno;
         if (error == ENOTEMPTY || error == EEXIST) {
@@ -227,7 +228,8 @@ int16_t dos::HostRemoveDirectory(const char* path) {
                 SweepWorkFiles(dirFd);
                 close(dirFd);
             }
-            error = rmdir(where.hostPath.c_str()) == 0 ? 0 : errno;
+            at = EntryAt(where);
+            error = unlinkat(at.dirFd, at.name, AT_REMOVEDIR) == 0 ? 0 : errno;
         }
         if (error)
             return ErrorFromErrno(error, true);

@@ -114,7 +114,8 @@ int16_t dos::HostDeleteFile(const char* path) {
         return error;
     if (where.isRoot || info.kind == EntryKind::Directory || (info.attr & DOS_ATTR_READONLY))
         return DOSERR_ACCESS_DENIED;
-    if (unlink(where.hostPath.c_str()) != 0)
+    HostEntryAt at = EntryAt(where);
+    if (unlinkat(at.dirFd, at.name, 0) != 0)
         return ErrorFromErrno(errno);
     NoteEntryRemoved(where.hostParent, where.hostNames.back());
     return 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace dos {
@@ -32,6 +33,13 @@ bool IsRealDirectory(const std::string& dir, const ViewEntry& entry) {
 }
 
 } // namespace
+
+HostEntryAt EntryAt(const ResolvedPath& where) {
+    if (!where.isRoot && !where.hostNames.empty())
+        if (int dirFd = HeldDirectory(where.hostParent); dirFd >= 0)
+            return HostEntryAt{dirFd, where.hostNames.back().c_str()};
+    return HostEntryAt{AT_FDCWD, where.hostPath.c_str()};
+}
 
 int DriveOfDosPath(const char* path) {
     if (!path || !path[0] || path[1] != ':')

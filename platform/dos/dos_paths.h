@@ -29,6 +29,14 @@ struct ResolvedPath {
     std::shared_ptr<const DirView> parentView;
 };
 
+// Where host calls on a resolved path's last name go: relative to its directory, held open,
+// where there is one, else by the full path. As good as HeldDirectory's descriptor.
+struct HostEntryAt {
+    int dirFd;        // AT_FDCWD with a full path
+    const char* name; // points into the ResolvedPath, which must outlive it
+};
+HostEntryAt EntryAt(const ResolvedPath& where);
+
 // The drive a DOS path names (0 = A): its drive letter's, else the default drive; -1 for a drive
 // letter that is none.
 int DriveOfDosPath(const char* path);

@@ -185,7 +185,12 @@ bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryIn
         if (RecallFacts(dir, name, info))
             return true;
     }
-    if (!ReadInfo(Place{AT_FDCWD, hostPath.c_str(), nullptr}, name, info, error))
+    // Relative to the directory where it is held open: the kernel need not walk the path again.
+    std::string dirPath(dir);
+    int dirFd = keepable ? HeldDirectory(dirPath) : -1;
+    Place at = dirFd >= 0 ? Place{dirFd, name.c_str(), &dirPath}
+                          : Place{AT_FDCWD, hostPath.c_str(), nullptr};
+    if (!ReadInfo(at, name, info, error))
         return false;
     if (keepable && info->plainFile && IsWatched(dir))
         KeepFacts(dir, name, *info);

@@ -38,14 +38,14 @@ std::array<OpenFile, MaxOpenFiles>& Files() {
 
 // Opens a regular file without waiting on anything else that may stand under the name. The
 // host ignores O_NONBLOCK for regular files, so it stays set.
-int OpenRegular(const std::string& hostPath, int flags, mode_t mode, int* error) {
-    int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+int OpenRegular(const ResolvedPath& where, int flags, mode_t mode, struct stat* st, int* error) {
+    HostEntryAt at = EntryAt(where);
+    int fd = openat(at.dirFd, at.name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) {
         *error = errno;
         return -1;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         close(fd);
         *error = EACCES;
         return -1;
@@ -82,6 +82,7 @@ int16_t CreateLabel(const ResolvedPath& where, WORD* handle) {
 // that must not exist yet (80 when it does). The attribute 0x08 in a root makes the volume label
 // instead.
 int16_t HostCreateFile(const char* path, WORD attributes, bool mustBeNew, WORD* handle) {
+    HostLook look;
     int16_t fault;
     if (TakeFault(DosFault::Create, &fault))
         return fault;
@@ -108,7 +109,8 @@ int16_t HostCreateFile(const char* path, WORD attributes, bool mustBeNew, WORD* 
     // A name DOS does not see may still be taken on the host (a case twin): never open that.
     int flags = O_RDWR | O_CREAT | (where.exists ? O_TRUNC : O_EXCL);
     int error = 0;
-    int fd = OpenRegular(where.hostPath, flags, 0666, &error);
+    struct stat opened;
+    int fd = OpenRegular(where, flags, 0666, &opened, &error);
     if (fd < 0)
         InvalidateDirView(where.hostParent);
     else if (!where.exists)
@@ -121,7 +123,8 @@ int16_t HostCreateFile(const char* path, WORD attributes, bool mustBeNew, WORD* 
         if (int failed = WriteDosAttrib(where.hostPath, bits)) {
             close(fd);
             if (!where.exists) {
-                unlink(where.hostPath.c_str());
+                HostEntryAt at = EntryAt(where);
+                unlinkat(at.dirFd, at.name, 0);
                 NoteEntryRemoved(where.hostParent, where.hostNames.back());
             }
             return ErrorFromErrno(failed);
@@ -132,9 +135,8 @@ int16_t HostCreateFile(const char* path, WORD attributes, bool mustBeNew, WORD* 
     }
     if (attributes & DOS_ATTR_READONLY) {
         // The handle keeps writing; the name is read-only from now on, as under DOS.
-        struct stat st;
-        if (fstat(fd, &st) == 0)
-            fchmod(fd, st.st_mode & 07555);
+        if (fchmod(fd, opened.st_mode & 07555) == 0)
+            opened.st_mode &= 07555 | S_IFMT;
     }
     if (where.exists)
         NoteEntryChanged(where.hostParent);
@@ -143,6 +145,7 @@ int16_t HostCreateFile(const char* path, WORD attributes, bool mustBeNew, WORD* 
     file.canRead = file.canWrite = true;
     file.hostPath = where.hostPath;
     file.hostParent = where.hostParent;
+    file.opened = opened;
     file.kind = &HostKind();
     *handle = Register(slot, file);
     return 0;
@@ -273,7 +276,8 @@ int16_t dos::HostOpenFile(const char* path, BYTE mode, WORD* handle) {
     if (slot < 0)
         return DOSERR_TOO_MANY_OPEN_FILES;
     int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-    int fd = OpenRegular(where.hostPath, flags, 0, &error);
+    struct stat opened;
+    int fd = OpenRegular(where, flags, 0, &opened, &error);
     if (fd < 0)
         return ErrorFromErrno(error);
     OpenFile file;
@@ -282,6 +286,7 @@ int16_t dos::HostOpenFile(const char* path, BYTE mode, WORD* handle) {
     file.canWrite = access != 0;
     file.hostPath = where.hostPath;
     file.hostParent = where.hostParent;
+    file.opened = opened;
     file.dosName = where.lastFcb;
     file.kind = &HostKind();
     *handle = Register(slot, file);

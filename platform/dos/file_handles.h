@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace dos {
 
@@ -31,6 +32,10 @@ struct OpenFile {
     timespec time{};
     std::string hostPath;
     std::string hostParent;
+    // The host file's facts as its opening found them (no regular file's for a handle made
+    // otherwise); its bits and time hold while nothing is written through the handle (others
+    // may still change them, as between any two looks).
+    struct stat opened {};
     Fcb dosName{}; // the DOS name it was opened under; all zero for one made
     // A copy that no name points at yet: it goes with the handle unless it is kept.
     std::shared_ptr<CopyTarget> copy;

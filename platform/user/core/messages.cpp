@@ -1,5 +1,6 @@
 // SendMessage, PostMessage, PostQuitMessage, GetMessage, PeekMessage, DispatchMessage and
 // GetTickCount.
+#include "dos/dir_view.h"
 #include "user.h"
 #include "user/core/queue.h"
 #include "user/core/window_table.h"
@@ -69,6 +70,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
             if (look == 0)
                 queue.runIdle();
         }
+        // A program waiting for its user holds no directory open, so a disk it showed can be
+        // taken away meanwhile.
+        dos::ReleaseHeldDirectories();
         user::InputSource* source = queue.inputSource();
         if (!source || !source->wait(-1)) {
             *msg = Make(HWND(), WM_QUIT, 0, 0);

@@ -209,6 +209,34 @@ TEST_F(DosCopiesTest, ACopyGivenItsSourcesStampKeepsTheSourcesExactTime) {
     }
 }
 
+// A source written through its own handle before the copy is made has its new time: the copy
+// given that stamp keeps it exactly, not the time the file had when it was opened.
+TEST_F(DosCopiesTest, ASourceWrittenThroughItsHandleLendsTheCopyItsNewTime) {
+    const timespec old{1000000001, 123456789};
+    const timespec times[2] = {old, old};
+    ASSERT_EQ(utimensat(AT_FDCWD, drives_.host('c', "src.txt").c_str(), times, 0), 0);
+    WORD source = 0;
+    WORD copy = 0;
+    WORD done = 0;
+    ASSERT_EQ(DosOpenFile("C:\\SRC.TXT", 2, &source), 0);
+    ASSERT_EQ(DosWriteFile(source, "more", 4, &done), 0);
+    ASSERT_EQ(DosCreateCopyFile("D:\\OUT\\src.txt", source, &copy), 0);
+    WORD time = 0;
+    WORD date = 0;
+    ASSERT_EQ(DosGetFileDateTime(source, &time, &date), 0);
+    EXPECT_EQ(DosWriteFile(copy, "source", 6, &done), 0);
+    EXPECT_EQ(DosSetFileDateTime(copy, time, date), 0);
+    EXPECT_EQ(DosCloseCopyFile(copy, true), 0);
+    DosCloseFile(source);
+    struct stat written;
+    struct stat copied;
+    ASSERT_EQ(stat(drives_.host('c', "src.txt").c_str(), &written), 0);
+    ASSERT_EQ(stat(drives_.host('d', "out/src.txt").c_str(), &copied), 0);
+    EXPECT_NE(written.st_mtim.tv_sec, old.tv_sec);
+    EXPECT_EQ(copied.st_mtim.tv_sec, written.st_mtim.tv_sec);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+}
+
 // Directories and links made as copies take their sources' host names under the same DOS name,
 // and the names given otherwise.
 TEST_F(DosCopiesTest, DirectoriesAndLinksMadeAsCopiesTakeTheirSourcesHostNames) {
