@@ -3,6 +3,7 @@
 #include "user/dialogs/dir_list.h"
 
 #include "dos/dos_search.h"
+#include "user/controls/control_classes.h"
 
 #include "kernel.h"
 #include "msdos.h"
@@ -203,9 +204,16 @@ int16_t DirList(HWND dialog, LPSTR pathSpec, int16_t listId, int16_t staticId, U
         HWND list = GetDlgItem(dialog, listId);
         if (list) {
             SendMessage(list, messages.reset, 0, 0);
-            ListDirectory(mask.c_str(), flags, [&](const char* entry) {
-                SendMessage(list, messages.add, 0, reinterpret_cast<LPARAM>(entry));
-            });
+            // A list box of the class's own procedure fills itself in one message; one that
+            // a program subclassed is sent each name, as it may watch them come.
+            if (messages.add == LB_ADDSTRING &&
+                reinterpret_cast<WNDPROC>(GetWindowLong(list, GWL_WNDPROC)) ==
+                    controls::ListBoxWndProc)
+                SendMessage(list, LB_DIR, flags, reinterpret_cast<LPARAM>(mask.c_str()));
+            else
+                ListDirectory(mask.c_str(), flags, [&](const char* entry) {
+                    SendMessage(list, messages.add, 0, reinterpret_cast<LPARAM>(entry));
+                });
         }
     }
     if (staticId) {
