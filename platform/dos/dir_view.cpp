@@ -347,7 +347,7 @@ class RisingFinder {
                 high = middle;
         }
         next_ = low;
-        return low < view.size() && view[low].fcb == fcb ? &view[low] : nullptr;
+        return low < view.size() && CompareFcb(view[low].fcb, fcb) == 0 ? &view[low] : nullptr;
     }
 
   private:

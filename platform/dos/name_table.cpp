@@ -4,12 +4,28 @@
 #include "dos/parallel_for.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace dos {
 
 int CompareFcb(const Fcb& a, const Fcb& b) {
-    return std::memcmp(a.data(), b.data(), a.size());
+    // The first eight characters as one number in the order of their bytes, then the last
+    // three: a naming compares names many thousand times, a library call each costs more.
+    uint64_t headA, headB;
+    std::memcpy(&headA, a.data(), sizeof headA);
+    std::memcpy(&headB, b.data(), sizeof headB);
+    if (headA != headB) {
+        if constexpr (std::endian::native == std::endian::little) {
+            headA = __builtin_bswap64(headA);
+            headB = __builtin_bswap64(headB);
+        }
+        return headA < headB ? -1 : 1;
+    }
+    for (size_t i = sizeof headA; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return uint8_t(a[i]) < uint8_t(b[i]) ? -1 : 1;
+    return 0;
 }
 
 GivenName BaseName(std::string_view hostName, const AliasForm& form) {
