@@ -38,15 +38,11 @@ std::string ToOem(const std::string& ansi) {
 }
 
 std::string ToLowerAnsi(const char* oem) {
-    // Called for every entry listed: a bounded copy, not a formatted print.
-    char ansi[TextLimit];
-    size_t length = strnlen(oem, sizeof ansi - 1);
-    std::memcpy(ansi, oem, length);
-    ansi[length] = '\0';
+    // Called for every entry listed: one bounded copy, worked on where it lies.
+    std::string text(oem, strnlen(oem, TextLimit - 1));
     // Printable ASCII is the same in both sets, and most names are nothing else.
-    if (!std::all_of(ansi, ansi + length, [](char c) { return c >= 0x20 && c < 0x7F; }))
-        OemToAnsi(ansi, ansi);
-    std::string text = ansi;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        OemToAnsi(text.c_str(), text.data());
     LowerAnsi(text);
     return text;
 }
