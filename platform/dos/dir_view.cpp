@@ -14,6 +14,7 @@
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
 #include "dos/kept_names.h"
+#include "dos/parallel_for.h"
 
 #include <algorithm>
 #include <array>
@@ -392,7 +393,7 @@ class RisingFinder {
                 high = middle;
         }
         next_ = low;
-        return low < view.size() && view[low].fcb == fcb ? &view[low] : nullptr;
+        return low < view.size() && CompareFcb(view[low].fcb, fcb) == 0 ? &view[low] : nullptr;
     }
 
   private:
@@ -438,11 +439,13 @@ void NameEntries(DirView* view, const DirView* earlier) {
         KeepNames(view->hostDir, std::move(keep));
     }
     // Kept in name order, in which every listing walks them: the next entry is the next in
-    // memory. Entries without a name are not shown at all.
-    std::vector<ViewEntry> named;
-    named.reserve(names.order.size());
-    for (uint32_t place : names.order)
-        named.push_back(std::move(entries[place]));
+    // memory. Entries without a name are not shown at all. Gathered from several threads at
+    // once, each waiting on memory far from the last.
+    std::vector<ViewEntry> named(names.order.size());
+    ParallelFor(named.size(), 8192, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            named[i] = std::move(entries[names.order[i]]);
+    });
     entries = std::move(named);
     view->order.resize(entries.size());
     std::iota(view->order.begin(), view->order.end(), 0u);

@@ -4,12 +4,28 @@
 #include "dos/parallel_for.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace dos {
 
 int CompareFcb(const Fcb& a, const Fcb& b) {
-    return std::memcmp(a.data(), b.data(), a.size());
+    // The first eight characters as one number in the order of their bytes, then the last
+    // three: a naming compares names many thousand times, a library call each costs more.
+    uint64_t headA, headB;
+    std::memcpy(&headA, a.data(), sizeof headA);
+    std::memcpy(&headB, b.data(), sizeof headB);
+    if (headA != headB) {
+        if constexpr (std::endian::native == std::endian::little) {
+            headA = __builtin_bswap64(headA);
+            headB = __builtin_bswap64(headB);
+        }
+        return headA < headB ? -1 : 1;
+    }
+    for (size_t i = sizeof headA; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return uint8_t(a[i]) < uint8_t(b[i]) ? -1 : 1;
+    return 0;
 }
 
 GivenName BaseName(std::string_view hostName, const AliasForm& form) {
@@ -51,7 +67,32 @@ SortKey KeyOf(const Fcb& fcb, uint32_t place) {
     return SortKey{high, low | place};
 }
 
-// Sorts keys, in slices at once when there are many, then merged.
+// Merges two sorted runs into `out`, in pieces at once when they are long: each piece is cut
+// at a key of the first run and where that key falls in the second. Keys are all different
+// (the place is part of each), so the pieces meet exactly.
+void MergeRuns(std::span<const SortKey> a, std::span<const SortKey> b, SortKey* out) {
+    constexpr size_t Piece = 16384;
+    size_t pieces = std::min<size_t>(8, (a.size() + b.size()) / Piece);
+    if (pieces < 2 || a.size() < pieces) {
+        std::merge(a.begin(), a.end(), b.begin(), b.end(), out);
+        return;
+    }
+    std::vector<size_t> cutA(pieces + 1), cutB(pieces + 1);
+    cutA[pieces] = a.size();
+    cutB[pieces] = b.size();
+    for (size_t p = 1; p < pieces; ++p) {
+        cutA[p] = a.size() * p / pieces;
+        cutB[p] = size_t(std::lower_bound(b.begin(), b.end(), a[cutA[p]]) - b.begin());
+    }
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p)
+            std::merge(a.begin() + ptrdiff_t(cutA[p]), a.begin() + ptrdiff_t(cutA[p + 1]),
+                       b.begin() + ptrdiff_t(cutB[p]), b.begin() + ptrdiff_t(cutB[p + 1]),
+                       out + cutA[p] + cutB[p]);
+    });
+}
+
+// Sorts keys, in slices at once when there are many, then merged two by two.
 void SortKeys(std::vector<SortKey>& keys) {
     constexpr size_t Slice = 16384;
     if (keys.size() < 2 * Slice) {
@@ -65,9 +106,21 @@ void SortKeys(std::vector<SortKey>& keys) {
             std::sort(keys.begin() + ptrdiff_t(std::min(keys.size(), s * width)),
                       keys.begin() + ptrdiff_t(std::min(keys.size(), (s + 1) * width)));
     });
-    for (size_t merged = width; merged < keys.size(); merged += width)
-        std::inplace_merge(keys.begin(), keys.begin() + ptrdiff_t(merged),
-                           keys.begin() + ptrdiff_t(std::min(keys.size(), merged + width)));
+    std::vector<SortKey> spare(keys.size());
+    for (; width < keys.size(); width *= 2) {
+        size_t pairs = (keys.size() + 2 * width - 1) / (2 * width);
+        ParallelFor(pairs, 1, [&](size_t begin, size_t end) {
+            for (size_t pair = begin; pair < end; ++pair) {
+                size_t start = pair * 2 * width;
+                size_t middle = std::min(keys.size(), start + width);
+                size_t stop = std::min(keys.size(), start + 2 * width);
+                MergeRuns(std::span<const SortKey>(keys.data() + start, middle - start),
+                          std::span<const SortKey>(keys.data() + middle, stop - middle),
+                          spare.data() + start);
+            }
+        });
+        keys.swap(spare);
+    }
 }
 
 // The named entries' names as keys, in name order.
@@ -119,13 +172,18 @@ class Naming {
             out_.order = PlacesOf(keys_);
             return std::move(out_);
         }
-        MoveOn();
+        std::vector<SortKey> placed = MoveOn();
         for (size_t k = 0; k < entries.size(); ++k)
             if (moved_[k]) {
                 entries[k].given = moves_[k];
                 entries[k].named = moves_[k].level <= MaxAliasLevel;
             }
-        out_.order = PlacesOf(KeysByName(entries));
+        // Those that never moved are still in name order, and so are the moved that hold a
+        // name: one walk along both puts every named entry in its place.
+        std::erase_if(keys_, [this](const SortKey& key) { return moved_[key.place()]; });
+        std::vector<SortKey> all(keys_.size() + placed.size());
+        MergeRuns(keys_, placed, all.data());
+        out_.order = PlacesOf(all);
         return std::move(out_);
     }
 
@@ -195,24 +253,30 @@ class Naming {
     }
 
     // The entries that lost their name take their next one, until none meets another name or
-    // one that was met where nobody kept it. The others keep their place meanwhile.
-    void MoveOn() {
-        std::vector<uint32_t> placed; // moved entries that hold a new name for now
-        std::vector<SortKey> candidates, newlyBurnt;
+    // one that was met where nobody kept it. The others keep their place meanwhile. Gives the
+    // moved entries that hold a name, as keys in name order.
+    std::vector<SortKey> MoveOn() {
+        std::vector<SortKey> placed; // moved entries that hold a new name for now
+        std::vector<SortKey> candidates, newlyBurnt, nextKeys;
         std::vector<uint32_t> members;
+        // A key no entry has: its next name is past the last level.
+        constexpr SortKey Dropped{~uint64_t(0), ~uint64_t(0)};
         while (!moving_.empty()) {
             std::vector<uint32_t> moving = std::move(moving_);
             moving_.clear();
+            // The keys are made where the names are, while they are at hand.
+            nextKeys.resize(moving.size());
             ParallelFor(moving.size(), 8192, [&](size_t begin, size_t end) {
-                for (size_t i = begin; i < end; ++i)
-                    moves_[moving[i]] = NextName(hosts_[moving[i]], moves_[moving[i]], form_);
+                for (size_t i = begin; i < end; ++i) {
+                    GivenName& move = moves_[moving[i]];
+                    move = NextName(hosts_[moving[i]], move, form_);
+                    nextKeys[i] = move.level <= MaxAliasLevel ? KeyOf(move.name, moving[i]) : Dropped;
+                }
             });
-            candidates.clear();
-            for (uint32_t k : placed)
-                candidates.push_back(KeyOf(moves_[k].name, k));
-            for (uint32_t k : moving)
-                if (moves_[k].level <= MaxAliasLevel)
-                    candidates.push_back(KeyOf(moves_[k].name, k));
+            candidates.swap(placed);
+            for (const SortKey& key : nextKeys)
+                if (key.low != Dropped.low || key.high != Dropped.high)
+                    candidates.push_back(key);
             SortKeys(candidates);
             placed.clear();
             newlyBurnt.clear();
@@ -243,7 +307,7 @@ class Naming {
                     if (isBurnt)
                         moving_.push_back(members[0]);
                     else
-                        placed.push_back(members[0]);
+                        placed.push_back(candidates[i]);
                 } else {
                     int64_t keeper = Keeper(members, moves_[members[0]].name);
                     if (keeper < 0 && !isBurnt)
@@ -251,7 +315,7 @@ class Naming {
                     for (uint32_t m : members) {
                         if (m == keeper) {
                             if (m != holder)
-                                placed.push_back(m);
+                                placed.push_back(KeyOf(moves_[m].name, m));
                         } else if (m == holder) {
                             Move(m);
                         } else {
@@ -265,6 +329,7 @@ class Naming {
             burnt_.insert(burnt_.end(), newlyBurnt.begin(), newlyBurnt.end());
             std::inplace_merge(burnt_.begin(), burnt_.begin() + ptrdiff_t(before), burnt_.end());
         }
+        return placed;
     }
 
     std::span<const std::string_view> hosts_;

@@ -609,7 +609,8 @@ void Changed(HWND hwnd) {
     Repaint(hwnd);
 }
 
-LRESULT InsertAt(HWND hwnd, ListState& state, int index, const char* text) {
+// `repaint` false: the caller repaints once after many.
+LRESULT InsertAt(HWND hwnd, ListState& state, int index, const char* text, bool repaint = true) {
     try {
         state.items.insert(size_t(index), ListItem{text ? text : "", false});
     } catch (const std::bad_alloc&) {
@@ -617,7 +618,8 @@ LRESULT InsertAt(HWND hwnd, ListState& state, int index, const char* text) {
         return LB_ERRSPACE;
     }
     ShiftMarks(state, index, +1);
-    Changed(hwnd);
+    if (repaint)
+        Changed(hwnd);
     return index;
 }
 
@@ -825,17 +827,24 @@ LRESULT OnSetTabStops(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// A directory of many names: the style is read and the list repainted once for all of them.
 LRESULT OnDir(HWND hwnd, ListState& state, WPARAM wParam, LPARAM lParam) {
     LRESULT last = LB_ERR;
-    bool full = false;
+    bool full = false, added = false;
+    bool sorted = StyleOf(hwnd) & LBS_SORT;
     ListDirectory(reinterpret_cast<LPCSTR>(lParam), wParam, [&](const char* entry) {
         if (full)
             return;
-        LRESULT index = OnAddString(hwnd, state, LPARAM(entry));
+        int place = sorted ? int(state.items.sortedPosition(entry)) : Count(state);
+        LRESULT index = InsertAt(hwnd, state, place, entry, false);
         if (index == LB_ERRSPACE)
             full = true;
+        else
+            added = true;
         last = index;
     });
+    if (added)
+        Changed(hwnd);
     return last;
 }
 

@@ -3,6 +3,7 @@
 #include "user/dialogs/dir_list.h"
 
 #include "dos/dos_search.h"
+#include "user/controls/control_classes.h"
 
 #include "kernel.h"
 #include "msdos.h"
@@ -37,15 +38,11 @@ std::string ToOem(const std::string& ansi) {
 }
 
 std::string ToLowerAnsi(const char* oem) {
-    // Called for every entry listed: a bounded copy, not a formatted print.
-    char ansi[TextLimit];
-    size_t length = strnlen(oem, sizeof ansi - 1);
-    std::memcpy(ansi, oem, length);
-    ansi[length] = '\0';
+    // Called for every entry listed: one bounded copy, worked on where it lies.
+    std::string text(oem, strnlen(oem, TextLimit - 1));
     // Printable ASCII is the same in both sets, and most names are nothing else.
-    if (!std::all_of(ansi, ansi + length, [](char c) { return c >= 0x20 && c < 0x7F; }))
-        OemToAnsi(ansi, ansi);
-    std::string text = ansi;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        OemToAnsi(text.c_str(), text.data());
     LowerAnsi(text);
     return text;
 }
@@ -203,9 +200,16 @@ int16_t DirList(HWND dialog, LPSTR pathSpec, int16_t listId, int16_t staticId, U
         HWND list = GetDlgItem(dialog, listId);
         if (list) {
             SendMessage(list, messages.reset, 0, 0);
-            ListDirectory(mask.c_str(), flags, [&](const char* entry) {
-                SendMessage(list, messages.add, 0, reinterpret_cast<LPARAM>(entry));
-            });
+            // A list box of the class's own procedure fills itself in one message; one that
+            // a program subclassed is sent each name, as it may watch them come.
+            if (messages.add == LB_ADDSTRING &&
+                reinterpret_cast<WNDPROC>(GetWindowLong(list, GWL_WNDPROC)) ==
+                    controls::ListBoxWndProc)
+                SendMessage(list, LB_DIR, flags, reinterpret_cast<LPARAM>(mask.c_str()));
+            else
+                ListDirectory(mask.c_str(), flags, [&](const char* entry) {
+                    SendMessage(list, messages.add, 0, reinterpret_cast<LPARAM>(entry));
+                });
         }
     }
     if (staticId) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -96,6 +97,33 @@ std::pair<std::string, std::string> CollidingPair(const std::string& stem) {
 }
 
 } // namespace
+
+TEST(CompareFcb, NamesOrderAsTheirBytesDoWhereverTheyDiffer) {
+    auto raw = [](const char (&text)[12]) {
+        Fcb fcb;
+        std::copy(text, text + 11, fcb.begin());
+        return fcb;
+    };
+    struct Case {
+        Fcb low, high;
+    };
+    const Case cases[] = {
+        {raw("AAAAAAAATXT"), raw("BAAAAAAATXT")}, // the first character
+        {raw("AAAAAAAATXT"), raw("AAAAAAABTXT")}, // the eighth
+        {raw("AAAAAAAATXT"), raw("AAAAAAAAUXT")}, // the extension's first
+        {raw("AAAAAAAATXT"), raw("AAAAAAAATXU")}, // the last
+        {raw("ZZZZZZZZZZZ"), raw("\x80" "AAAAAAATXT")}, // above 127 after every ASCII character
+        {raw("AAAAAAA\x7fZZZ"), raw("AAAAAAA\x80" "AAA")},
+        {raw("AAAAAAAAZZ\x7f"), raw("AAAAAAAAZZ\xe9")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LT(dos::CompareFcb(c.low, c.high), 0) << dos::FcbText(c.low);
+        EXPECT_GT(dos::CompareFcb(c.high, c.low), 0) << dos::FcbText(c.high);
+        EXPECT_EQ(dos::CompareFcb(c.low, c.low), 0);
+        EXPECT_EQ(dos::CompareFcb(c.low, c.high) < 0,
+                  std::memcmp(c.low.data(), c.high.data(), c.low.size()) < 0);
+    }
+}
 
 TEST(NameDirectory, EachHostNameShowsUnderItsOwnNameOrItsAlias) {
     std::vector<std::string> hosts = {"readme.txt",

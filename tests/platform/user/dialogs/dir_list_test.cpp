@@ -162,6 +162,48 @@ TEST_F(DirList, DlgDirListChangesToTheSpecsDirectoryAndLeavesTheBareMask) {
     DestroyWindow(dialog);
 }
 
+// The names a subclassed list box was sent, and the procedure it replaced.
+std::vector<std::string> addedToSubclass;
+WNDPROC listBoxProc = nullptr;
+
+LRESULT WatchingListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LB_ADDSTRING)
+        addedToSubclass.push_back(reinterpret_cast<const char*>(lParam));
+    return CallWindowProc(listBoxProc, hwnd, message, wParam, lParam);
+}
+
+// Each expected name stands at its place in the list, and the list holds no others.
+void ExpectListHolds(HWND list, const std::vector<std::string>& expected) {
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), LRESULT(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(SendMessage(list, LB_FINDSTRINGEXACT, WPARAM(-1),
+                              reinterpret_cast<LPARAM>(expected[i].c_str())),
+                  LRESULT(i))
+            << expected[i];
+}
+
+TEST_F(DirList, AListBoxFilledInOneGoHoldsWhatASubclassedOneIsSentNameByName) {
+    HWND dialog = CreateDialog(instance, "LISTS", HWND(), &TestDialogProc);
+    ASSERT_TRUE(dialog);
+    HWND list = GetDlgItem(dialog, 430);
+    const UINT flags = DDL_READWRITE | DDL_READONLY | DDL_ARCHIVE | DDL_DIRECTORY | DDL_DRIVES;
+    std::vector<std::string> expected = Listed("c:\\*.*", flags);
+    ASSERT_GT(expected.size(), 5u);
+    char spec[80] = "c:\\*.*";
+    ASSERT_TRUE(DlgDirList(dialog, spec, 430, 0, flags));
+    ExpectListHolds(list, expected);
+
+    addedToSubclass.clear();
+    listBoxProc = reinterpret_cast<WNDPROC>(
+        SetWindowLong(list, GWL_WNDPROC, reinterpret_cast<intptr_t>(&WatchingListProc)));
+    std::strcpy(spec, "c:\\*.*");
+    ASSERT_TRUE(DlgDirList(dialog, spec, 430, 0, flags));
+    ExpectListHolds(list, expected);
+    EXPECT_EQ(addedToSubclass, expected) << "the subclass is sent every name it shows";
+    SetWindowLong(list, GWL_WNDPROC, reinterpret_cast<intptr_t>(listBoxProc));
+    DestroyWindow(dialog);
+}
+
 TEST_F(DirList, ASpecThatNamesNothingFailsAndChangesNothing) {
     HWND dialog = CreateDialog(instance, "LISTS", HWND(), &TestDialogProc);
     char good[80] = "*.*";
