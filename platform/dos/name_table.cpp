@@ -153,19 +153,20 @@ class Naming {
 
     DirectoryNames Run() {
         std::vector<NamedEntry>& entries = out_.entries;
+        // The kept names are only read here, so they are looked up beside the first names, in
+        // the same threads; an entry marks itself, as the flags are packed and shared.
         ParallelFor(entries.size(), 8192, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
-                entries[i].given = BaseName(hosts_[i], form_);
+                const GivenName* kept = shown_.kept ? shown_.kept(hosts_[i]) : nullptr;
+                entries[i].given = kept ? *kept : BaseName(hosts_[i], form_);
                 entries[i].named = true;
+                entries[i].met = kept != nullptr;
             }
         });
         if (shown_.kept)
             for (size_t i = 0; i < entries.size(); ++i)
-                if (const GivenName* kept = shown_.kept(hosts_[i])) {
-                    entries[i].given = *kept;
-                    entries[i].met = true;
+                if (entries[i].met)
                     fixed_[i] = true;
-                }
         keys_ = KeysByName(entries);
         ResolveFirstMeetings();
         if (moving_.empty()) {
