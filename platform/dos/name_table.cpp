@@ -274,11 +274,14 @@ class Naming {
                     nextKeys[i] = move.level <= MaxAliasLevel ? KeyOf(move.name, moving[i]) : Dropped;
                 }
             });
-            candidates.swap(placed);
-            for (const SortKey& key : nextKeys)
-                if (key.low != Dropped.low || key.high != Dropped.high)
-                    candidates.push_back(key);
-            SortKeys(candidates);
+            // The round's names are sorted alone and merged with those placed before, which
+            // are in order already.
+            std::erase_if(nextKeys, [&](const SortKey& key) {
+                return key.low == Dropped.low && key.high == Dropped.high;
+            });
+            SortKeys(nextKeys);
+            candidates.resize(placed.size() + nextKeys.size());
+            MergeRuns(placed, nextKeys, candidates.data());
             placed.clear();
             newlyBurnt.clear();
             size_t settled = 0, burnt = 0;
