@@ -67,6 +67,28 @@ SortKey KeyOf(const Fcb& fcb, uint32_t place) {
     return SortKey{high, low | place};
 }
 
+// The first key from `from` on whose name is not before `name`'s, in keys in name order: a
+// gallop, as later rounds of moves set a few names against many.
+size_t FirstNotBefore(const std::vector<SortKey>& keys, size_t from, const SortKey& name) {
+    size_t low = from, high = keys.size();
+    for (size_t step = 1; low < high; step *= 2) {
+        size_t probe = std::min(high, low + step) - 1;
+        if (!keys[probe].NameBefore(name)) {
+            high = probe;
+            break;
+        }
+        low = probe + 1;
+    }
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (keys[middle].NameBefore(name))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // Merges two sorted runs into `out`, in pieces at once when they are long: each piece is cut
 // at a key of the first run and where that key falls in the second. Keys are all different
 // (the place is part of each), so the pieces meet exactly.
@@ -244,10 +266,13 @@ class Naming {
     }
 
     void Move(uint32_t k) {
-        if (moves_.empty())
-            moves_.resize(out_.entries.size());
-        if (!moved_[k])
-            moves_[k] = out_.entries[k].given;
+        // Every entry's name as it stands, copied in one pass: an entry's name does not change
+        // until it moves, and most move in a crowded directory.
+        if (moves_.empty()) {
+            moves_.reserve(out_.entries.size());
+            for (const NamedEntry& entry : out_.entries)
+                moves_.push_back(entry.given);
+        }
         moved_[k] = true;
         fixed_[k] = false;
         moving_.push_back(k);
@@ -291,16 +316,14 @@ class Naming {
                 while (j < candidates.size() && candidates[j].SameName(name))
                     ++j;
                 // The entry that never moved and holds this name, if any.
-                while (settled < keys_.size() && keys_[settled].NameBefore(name))
-                    ++settled;
+                settled = FirstNotBefore(keys_, settled, name);
                 int64_t holder = -1;
                 for (size_t q = settled; q < keys_.size() && keys_[q].SameName(name); ++q)
                     if (!moved_[keys_[q].place()]) {
                         holder = keys_[q].place();
                         break;
                     }
-                while (burnt < burnt_.size() && burnt_[burnt].NameBefore(name))
-                    ++burnt;
+                burnt = FirstNotBefore(burnt_, burnt, name);
                 bool isBurnt = burnt < burnt_.size() && burnt_[burnt].SameName(name);
                 members.clear();
                 for (size_t k = i; k < j; ++k)
@@ -343,7 +366,7 @@ class Naming {
     std::vector<SortKey> keys_; // the first names, in name order
     std::vector<bool> fixed_;   // holds its name: kept, or it showed under it before
     std::vector<bool> moved_;
-    std::vector<GivenName> moves_; // the names of moved entries
+    std::vector<GivenName> moves_; // every entry's name as it moves, once one has moved
     std::vector<uint32_t> moving_;
     std::vector<SortKey> burnt_; // sorted: names met where nobody kept them, so nobody takes them
 };
