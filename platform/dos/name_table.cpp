@@ -67,6 +67,28 @@ SortKey KeyOf(const Fcb& fcb, uint32_t place) {
     return SortKey{high, low | place};
 }
 
+// The first key from `from` on whose name is not before `name`'s, in keys in name order: a
+// gallop, as later rounds of moves set a few names against many.
+size_t FirstNotBefore(const std::vector<SortKey>& keys, size_t from, const SortKey& name) {
+    size_t low = from, high = keys.size();
+    for (size_t step = 1; low < high; step *= 2) {
+        size_t probe = std::min(high, low + step) - 1;
+        if (!keys[probe].NameBefore(name)) {
+            high = probe;
+            break;
+        }
+        low = probe + 1;
+    }
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (keys[middle].NameBefore(name))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 // Merges two sorted runs into `out`, in pieces at once when they are long: each piece is cut
 // at a key of the first run and where that key falls in the second. Keys are all different
 // (the place is part of each), so the pieces meet exactly.
@@ -153,19 +175,20 @@ class Naming {
 
     DirectoryNames Run() {
         std::vector<NamedEntry>& entries = out_.entries;
+        // The kept names are only read here, so they are looked up beside the first names, in
+        // the same threads; an entry marks itself, as the flags are packed and shared.
         ParallelFor(entries.size(), 8192, [&](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
-                entries[i].given = BaseName(hosts_[i], form_);
+                const GivenName* kept = shown_.kept ? shown_.kept(hosts_[i]) : nullptr;
+                entries[i].given = kept ? *kept : BaseName(hosts_[i], form_);
                 entries[i].named = true;
+                entries[i].met = kept != nullptr;
             }
         });
         if (shown_.kept)
             for (size_t i = 0; i < entries.size(); ++i)
-                if (const GivenName* kept = shown_.kept(hosts_[i])) {
-                    entries[i].given = *kept;
-                    entries[i].met = true;
+                if (entries[i].met)
                     fixed_[i] = true;
-                }
         keys_ = KeysByName(entries);
         ResolveFirstMeetings();
         if (moving_.empty()) {
@@ -243,10 +266,13 @@ class Naming {
     }
 
     void Move(uint32_t k) {
-        if (moves_.empty())
-            moves_.resize(out_.entries.size());
-        if (!moved_[k])
-            moves_[k] = out_.entries[k].given;
+        // Every entry's name as it stands, copied in one pass: an entry's name does not change
+        // until it moves, and most move in a crowded directory.
+        if (moves_.empty()) {
+            moves_.reserve(out_.entries.size());
+            for (const NamedEntry& entry : out_.entries)
+                moves_.push_back(entry.given);
+        }
         moved_[k] = true;
         fixed_[k] = false;
         moving_.push_back(k);
@@ -273,11 +299,14 @@ class Naming {
                     nextKeys[i] = move.level <= MaxAliasLevel ? KeyOf(move.name, moving[i]) : Dropped;
                 }
             });
-            candidates.swap(placed);
-            for (const SortKey& key : nextKeys)
-                if (key.low != Dropped.low || key.high != Dropped.high)
-                    candidates.push_back(key);
-            SortKeys(candidates);
+            // The round's names are sorted alone and merged with those placed before, which
+            // are in order already.
+            std::erase_if(nextKeys, [&](const SortKey& key) {
+                return key.low == Dropped.low && key.high == Dropped.high;
+            });
+            SortKeys(nextKeys);
+            candidates.resize(placed.size() + nextKeys.size());
+            MergeRuns(placed, nextKeys, candidates.data());
             placed.clear();
             newlyBurnt.clear();
             size_t settled = 0, burnt = 0;
@@ -287,16 +316,14 @@ class Naming {
                 while (j < candidates.size() && candidates[j].SameName(name))
                     ++j;
                 // The entry that never moved and holds this name, if any.
-                while (settled < keys_.size() && keys_[settled].NameBefore(name))
-                    ++settled;
+                settled = FirstNotBefore(keys_, settled, name);
                 int64_t holder = -1;
                 for (size_t q = settled; q < keys_.size() && keys_[q].SameName(name); ++q)
                     if (!moved_[keys_[q].place()]) {
                         holder = keys_[q].place();
                         break;
                     }
-                while (burnt < burnt_.size() && burnt_[burnt].NameBefore(name))
-                    ++burnt;
+                burnt = FirstNotBefore(burnt_, burnt, name);
                 bool isBurnt = burnt < burnt_.size() && burnt_[burnt].SameName(name);
                 members.clear();
                 for (size_t k = i; k < j; ++k)
@@ -339,7 +366,7 @@ class Naming {
     std::vector<SortKey> keys_; // the first names, in name order
     std::vector<bool> fixed_;   // holds its name: kept, or it showed under it before
     std::vector<bool> moved_;
-    std::vector<GivenName> moves_; // the names of moved entries
+    std::vector<GivenName> moves_; // every entry's name as it moves, once one has moved
     std::vector<uint32_t> moving_;
     std::vector<SortKey> burnt_; // sorted: names met where nobody kept them, so nobody takes them
 };

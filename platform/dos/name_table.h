@@ -39,7 +39,7 @@ GivenName NextName(std::string_view hostName, const GivenName& name,
 // What the run has shown of the directory before.
 struct NamesShown {
     // Names that the run keeps whatever the directory holds now: those of entries that met
-    // others. Asked for every entry when set.
+    // others. Asked for every entry when set, from several threads at once: it only reads.
     std::function<const GivenName*(std::string_view host)> kept;
     // The host name that showed under a name at the last look at the directory, where one did.
     // Asked only where names meet, once for each name met, mostly in rising name order: the

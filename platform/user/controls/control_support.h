@@ -29,14 +29,21 @@ template <class State> class ControlStates {
 
   public:
     std::shared_ptr<State> find(HWND hwnd) {
+        if (last_ && hwnd.value == lastHandle_)
+            return last_;
         auto it = states_.find(hwnd.value);
-        return it == states_.end() ? nullptr : it->second;
+        if (it == states_.end())
+            return nullptr;
+        lastHandle_ = hwnd.value;
+        last_ = it->second;
+        return last_;
     }
     std::shared_ptr<State> create(HWND hwnd) {
         auto& slot = states_[hwnd.value];
         if (slot)
             slot->gone = true;
         slot = std::make_shared<State>();
+        last_ = nullptr;
         return slot;
     }
     void remove(HWND hwnd) {
@@ -45,15 +52,20 @@ template <class State> class ControlStates {
             return;
         it->second->gone = true;
         states_.erase(it);
+        last_ = nullptr;
     }
     void clear() {
         for (auto& entry : states_)
             entry.second->gone = true;
         states_.clear();
+        last_ = nullptr;
     }
 
   private:
     std::unordered_map<uint16_t, std::shared_ptr<State>> states_;
+    // The state found last: a run of messages to one control finds it again without a look-up.
+    uint16_t lastHandle_ = 0;
+    std::shared_ptr<State> last_;
 };
 
 // A control class's window procedure: the state is made at WM_CREATE, found once for every other

@@ -5,8 +5,14 @@
 namespace user {
 
 Window* WindowTable::find(HWND handle) {
+    if (handle.value == lastHandle_ && lastFound_)
+        return lastFound_;
     auto found = windows_.find(handle.value);
-    return found == windows_.end() ? nullptr : found->second.get();
+    if (found == windows_.end())
+        return nullptr;
+    lastHandle_ = handle.value;
+    lastFound_ = found->second.get();
+    return lastFound_;
 }
 
 Window* WindowTable::add() {
@@ -26,6 +32,8 @@ Window* WindowTable::add() {
 }
 
 void WindowTable::remove(HWND handle) {
+    if (handle.value == lastHandle_)
+        lastFound_ = nullptr;
     windows_.erase(handle.value);
 }
 
@@ -46,6 +54,7 @@ std::vector<HWND> WindowTable::ownedBy(HWND owner) const {
 
 void WindowTable::clear() {
     windows_.clear();
+    lastFound_ = nullptr;
     next_ = 1;
 }
 

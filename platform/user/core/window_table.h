@@ -50,6 +50,10 @@ class WindowTable {
 
   private:
     std::unordered_map<uint16_t, std::unique_ptr<Window>> windows_;
+    // The window found last: a run of messages to one window (a list filled name by name) finds
+    // it again without a hash look-up. Forgotten when that window goes.
+    uint16_t lastHandle_ = 0;
+    Window* lastFound_ = nullptr;
     uint16_t next_ = 1;
     uint64_t serial_ = 0;
 };

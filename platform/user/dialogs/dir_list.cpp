@@ -23,12 +23,27 @@ constexpr BYTE HiddenOrSystem = DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM;
 // The longest text handed between these helpers and the program: a full path and then some.
 constexpr size_t TextLimit = 128;
 
-void LowerAnsi(std::string& text) {
-    for (char& c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-            c = char(u + 0x20);
+// Lowers an OEM text into `out` (room for TextLimit characters) in the ANSI set; gives its
+// length. Called for every entry listed, so it copies and lowers in one pass.
+size_t LowerAnsiInto(const char* oem, char* out) {
+    size_t length = strnlen(oem, TextLimit - 1);
+    bool printable = true;
+    for (size_t i = 0; i < length; ++i) {
+        auto u = static_cast<unsigned char>(oem[i]);
+        printable &= u >= 0x20 && u < 0x7F;
+        out[i] = char(u >= 'A' && u <= 'Z' ? u + 0x20 : u);
     }
+    out[length] = '\0';
+    // Printable ASCII is the same in both sets, and most names are nothing else.
+    if (!printable) {
+        OemToAnsi(out, out);
+        for (size_t i = 0; i < length; ++i) {
+            auto u = static_cast<unsigned char>(out[i]);
+            if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+                out[i] = char(u + 0x20);
+        }
+    }
+    return length;
 }
 
 std::string ToOem(const std::string& ansi) {
@@ -38,13 +53,8 @@ std::string ToOem(const std::string& ansi) {
 }
 
 std::string ToLowerAnsi(const char* oem) {
-    // Called for every entry listed: one bounded copy, worked on where it lies.
-    std::string text(oem, strnlen(oem, TextLimit - 1));
-    // Printable ASCII is the same in both sets, and most names are nothing else.
-    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-        OemToAnsi(text.c_str(), text.data());
-    LowerAnsi(text);
-    return text;
+    char lowered[TextLimit];
+    return std::string(lowered, LowerAnsiInto(oem, lowered));
 }
 
 bool Wildcard(const std::string& text) {
@@ -275,10 +285,16 @@ int16_t ListDirectory(LPCSTR spec, UINT flags, const std::function<void(const ch
                 continue;
             if (!Wanted(found.attr, flags))
                 continue;
-            std::string name = ToLowerAnsi(found.name);
-            if (found.attr & DOS_ATTR_DIRECTORY)
-                name = "[" + name + "]";
-            add(name.c_str());
+            char entry[TextLimit + 2];
+            if (found.attr & DOS_ATTR_DIRECTORY) {
+                entry[0] = '[';
+                size_t length = LowerAnsiInto(found.name, entry + 1);
+                entry[length + 1] = ']';
+                entry[length + 2] = '\0';
+            } else {
+                LowerAnsiInto(found.name, entry);
+            }
+            add(entry);
         }
         if (error == DOSERR_NO_MORE_FILES || error == DOSERR_FILE_NOT_FOUND)
             error = 0;
