@@ -202,8 +202,9 @@ bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& n
     return ReadInfo(Place{dirFd, name.c_str(), &dirPath}, name, info, error);
 }
 
-DWORD PackDosDateTime(const timespec& when) {
-    time_t seconds = when.tv_sec;
+namespace {
+
+DWORD PackLocalTime(time_t seconds) {
     struct tm local;
     if (!localtime_r(&seconds, &local) || local.tm_year < 80)
         return DWORD(((0 << 9) | (1 << 5) | 1)) << 16;
@@ -212,6 +213,27 @@ DWORD PackDosDateTime(const timespec& when) {
     DWORD date = DWORD((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
     DWORD time = DWORD(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
     return date << 16 | time;
+}
+
+} // namespace
+
+DWORD PackDosDateTime(const timespec& when) {
+    // Files made together share their second, and a listing packs every entry's time: the
+    // last second packed is remembered, with the zone it was packed in (tzset may change it).
+    struct Last {
+        time_t seconds;
+        const char* zone;
+        const char* summerZone;
+        long offset;
+        DWORD packed;
+    };
+    thread_local Last last{-1, nullptr, nullptr, 0, 0};
+    if (last.seconds == when.tv_sec && last.zone == tzname[0] && last.summerZone == tzname[1] &&
+        last.offset == timezone)
+        return last.packed;
+    DWORD packed = PackLocalTime(when.tv_sec);
+    last = Last{when.tv_sec, tzname[0], tzname[1], timezone, packed};
+    return packed;
 }
 
 timespec UnpackDosDateTime(WORD time, WORD date) {

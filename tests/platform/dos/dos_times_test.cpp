@@ -35,3 +35,19 @@ TEST(UnpackDosDateTime, AgreesWithTheHostsLocalTimeInWinterAndSummer) {
     unsetenv("TZ");
     tzset();
 }
+
+TEST(PackDosDateTime, TheSameSecondPacksAgainInANewZone) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    timespec noon{};
+    noon.tv_sec = 1721044800; // 2024-07-15 12:00:00 UTC
+    DWORD universal = dos::PackDosDateTime(noon);
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    DWORD summer = dos::PackDosDateTime(noon);
+    unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(universal & 0xFFFF, DWORD(12 << 11));
+    EXPECT_EQ(summer & 0xFFFF, DWORD(14 << 11)) << "two hours east in summer";
+    EXPECT_EQ(summer >> 16, universal >> 16);
+}
