@@ -292,9 +292,13 @@ void SweepWorkFiles(int dirFd) {
 
 void SweepWorkFilesOnce(int dirFd) {
     struct stat st;
-    if (fstat(dirFd, &st) != 0 || !Swept().insert({st.st_dev, st.st_ino}).second)
-        return;
-    SweepWorkFiles(dirFd);
+    if (fstat(dirFd, &st) == 0)
+        SweepWorkFilesOnce(dirFd, st.st_dev, st.st_ino);
+}
+
+void SweepWorkFilesOnce(int dirFd, dev_t device, ino_t inode) {
+    if (Swept().insert({device, inode}).second)
+        SweepWorkFiles(dirFd);
 }
 
 void ForgetSweptDirectories() {
@@ -449,7 +453,13 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
                               : open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (target->dirFd < 0)
         return ErrorFromErrno(errno, true);
-    SweepWorkFilesOnce(target->dirFd);
+    // A held directory was known by its device and inode when it was opened.
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (held >= 0 && HeldDirectoryIdentity(held, &device, &inode))
+        SweepWorkFilesOnce(target->dirFd, device, inode);
+    else
+        SweepWorkFilesOnce(target->dirFd);
     // A file that replaces another is its owner's alone until it has the old one's owner.
     mode_t mode = target->way == CopyTarget::Way::New ? (sourceStat.st_mode & 0777) | S_IWUSR
                                                       : S_IRUSR | S_IWUSR;
