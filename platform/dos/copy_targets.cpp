@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -222,6 +223,23 @@ int OverwriteInPlace(int copyFd, int dirFd, const std::string& name) {
     return error;
 }
 
+// Whether closing a file on this filesystem can fail for writes the host kept back: a network
+// filesystem, or one in user space, sends them at the close. The local disk filesystems named
+// here write back on their own and never fail a close; any other is asked.
+bool CloseMayReport(int fd) {
+    struct statfs fs;
+    if (fstatfs(fd, &fs) != 0)
+        return true;
+    switch (uint32_t(fs.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x01021994: // tmpfs
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 CopyTarget::~CopyTarget() {
@@ -274,9 +292,13 @@ void SweepWorkFiles(int dirFd) {
 
 void SweepWorkFilesOnce(int dirFd) {
     struct stat st;
-    if (fstat(dirFd, &st) != 0 || !Swept().insert({st.st_dev, st.st_ino}).second)
-        return;
-    SweepWorkFiles(dirFd);
+    if (fstat(dirFd, &st) == 0)
+        SweepWorkFilesOnce(dirFd, st.st_dev, st.st_ino);
+}
+
+void SweepWorkFilesOnce(int dirFd, dev_t device, ino_t inode) {
+    if (Swept().insert({device, inode}).second)
+        SweepWorkFiles(dirFd);
 }
 
 void ForgetSweptDirectories() {
@@ -431,7 +453,13 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
                               : open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (target->dirFd < 0)
         return ErrorFromErrno(errno, true);
-    SweepWorkFilesOnce(target->dirFd);
+    // A held directory was known by its device and inode when it was opened.
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (held >= 0 && HeldDirectoryIdentity(held, &device, &inode))
+        SweepWorkFilesOnce(target->dirFd, device, inode);
+    else
+        SweepWorkFilesOnce(target->dirFd);
     // A file that replaces another is its owner's alone until it has the old one's owner.
     mode_t mode = target->way == CopyTarget::Way::New ? (sourceStat.st_mode & 0777) | S_IWUSR
                                                       : S_IRUSR | S_IWUSR;
@@ -477,9 +505,11 @@ int16_t dos::HostCloseCopyFile(WORD handle, BOOL keep) {
     // A host that writes later reports its failures at a close (network filesystems): one is
     // made on a second handle, before anything is named.
     int error = 0;
-    int probe = dup(file->fd);
-    if (probe < 0 || close(probe) != 0)
-        error = errno;
+    if (CloseMayReport(file->fd)) {
+        int probe = dup(file->fd);
+        if (probe < 0 || close(probe) != 0)
+            error = errno;
+    }
     if (!error)
         error = KeepCopy(file);
     int16_t closed = CloseOpenFile(file);

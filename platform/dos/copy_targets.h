@@ -49,8 +49,10 @@ std::string NewWorkName();
 // Removes the work files that copies killed before they ended left in a directory: regular ones
 // whose writer no longer holds them, links whose process is gone.
 void SweepWorkFiles(int dirFd);
-// The same, once per directory in a run: what the copies do before they make their own.
+// The same, once per directory in a run: what the copies do before they make their own. The
+// directory is known by its device and inode, read from it unless the caller knows them.
 void SweepWorkFilesOnce(int dirFd);
+void SweepWorkFilesOnce(int dirFd, dev_t device, ino_t inode);
 void ForgetSweptDirectories();
 
 // Gives a whole copy the destination's name (or its contents, for Overwrite). errno or 0.

@@ -589,6 +589,17 @@ int HeldDirectory(const std::string& hostDir) {
     return fd;
 }
 
+bool HeldDirectoryIdentity(int fd, dev_t* device, ino_t* inode) {
+    for (const HeldEntry& entry : Held()) {
+        if (entry.fd >= 0 && entry.fd == fd) {
+            *device = entry.device;
+            *inode = entry.inode;
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReleaseHeldDirectories() {
     ReleaseAllHeld();
 }

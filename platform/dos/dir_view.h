@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace dos {
@@ -71,6 +72,9 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
 // and goes when the view does. It is the cache's: good until the next look at the host or the
 // next change to a view, never closed nor kept by the caller.
 int HeldDirectory(const std::string& hostDir);
+// The device and inode of a descriptor HeldDirectory gave, as checked when it was opened; false
+// for any other descriptor.
+bool HeldDirectoryIdentity(int fd, dev_t* device, ino_t* inode);
 // Closes every held directory: a program waiting for its user keeps no disk busy.
 void ReleaseHeldDirectories();
 

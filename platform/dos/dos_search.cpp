@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -202,23 +203,35 @@ bool Considered(const Search& s, const ViewEntry& entry) {
     return MatchFcb(s.pattern, entry.fcb);
 }
 
-// Reads the facts of the entries from `place` on, or recalls those kept since the last look. The reading grows while the directory stays
-// as it was (a plain listing reads thousands at once, in several threads) and starts again
-// from one entry after any change (a walk that deletes as it goes reads each entry when it
-// gets there).
+// Whether we changed the directory since its facts were last read ahead.
+bool ChangedSinceAhead(const Search& s) {
+    return ChangeEpoch() != s.aheadEpoch && LastChange(s.hostDir) != s.aheadChange;
+}
+
+// Reads the facts of the entries from `place` on, or recalls those kept since the last look.
+// The reading grows while the directory stays as it was (a plain listing reads thousands at
+// once, in several threads) and reads one entry at a time while it changes (a walk that
+// deletes as it goes reads each entry when it gets there, and none twice).
 void ReadAhead(Search& s, size_t place, bool stale) {
     // Kept facts are good only up to the host's latest word; the threads below only read them.
     bool recall = IsWatched(s.hostDir);
     if (recall)
         CatchUpWithHost();
-    s.aheadSize = stale ? 1 : std::min(MaxAhead, s.aheadSize * 2);
+    s.aheadSize = stale || ChangedSinceAhead(s) ? 1 : std::min(MaxAhead, s.aheadSize * 2);
     size_t end = std::min(s.view->size(), place + s.aheadSize);
     s.aheadBegin = place;
     s.aheadChange = LastChange(s.hostDir);
     s.aheadEpoch = ChangeEpoch();
     s.aheadForgotten = FactsForgotten(s.hostDir);
-    s.aheadChecked = NowNs();
-    fstat(s.dir.get(), &s.aheadStamp);
+    // One entry's facts are used at once, never checked again: only a longer reading needs the
+    // directory's stamps. Without them no later check could pass.
+    if (end - place > 1) {
+        s.aheadChecked = NowNs();
+        fstat(s.dir.get(), &s.aheadStamp);
+    } else {
+        s.aheadChecked = INT64_MIN / 2;
+        s.aheadStamp = {};
+    }
     s.ahead.assign(end - place, Search::Facts());
     const DirView& view = *s.view;
     ParallelFor(end - place, AheadPerThread, [&](size_t begin, size_t stop) {

@@ -128,6 +128,21 @@ TEST_F(DosCopiesTest, WorkFilesThatKilledCopiesLeftAreRemovedOnlyOnceTheirWriter
     EXPECT_EQ(host_tree::WorkFiles(drives_.host('d', "out")), (Names{}));
 }
 
+TEST_F(DosCopiesTest, ADirectoryPutInThePlaceOfAnotherIsSweptToo) {
+    // A copy into D:\OUT sweeps it; another program then puts a new OUT in its place, holding
+    // what a killed copy left. That is another directory, and the next copy into it sweeps it.
+    ASSERT_EQ(DosCloseCopyFile(OpenCopy("D:\\OUT\\first.txt", true), true), 0);
+    std::filesystem::rename(drives_.host('d', "out"), drives_.host('d', "old"));
+    std::filesystem::create_directories(drives_.host('d', "out"));
+    const std::string left = drives_.host('d', "out") + "/.quorvel-copy-1-leftover";
+    close(open(left.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    ASSERT_EQ(host_tree::WorkFiles(drives_.host('d', "out")).size(), 1u);
+
+    ASSERT_EQ(DosCloseCopyFile(OpenCopy("D:\\OUT\\second.txt", true), true), 0);
+    EXPECT_EQ(host_tree::WorkFiles(drives_.host('d', "out")), (Names{}));
+    EXPECT_EQ(HostNames(), (Names{"second.txt"}));
+}
+
 TEST_F(DosCopiesTest, ALinkIsCopiedOnlyWhenItLeadsToNoFile) {
     drives_.write('d', "out/readonly.txt", "kept");
     chmod(drives_.host('d', "out/readonly.txt").c_str(), 0444);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -303,6 +304,35 @@ TEST(DosFindNext, DirectoryChangedDuringTheSearch) {
         if (k != 10)
             expected.push_back(std::string("F").append(std::to_string(100 + k)));
     EXPECT_EQ(seen, expected) << "every remaining entry once, nothing made since";
+}
+
+TEST(DosFindNext, ADeletingWalkSeesWhatOthersChangeAheadOfIt) {
+    // Our own deletes come one per entry; between them another program makes files ahead
+    // read-only or hidden. Each entry is shown with its facts as they stand when it comes (new
+    // files carry the archive bit).
+    TempDrives drives;
+    constexpr int Files = 24;
+    auto host = [&](int k) { return drives.host('c', "t/f" + std::to_string(100 + k)); };
+    for (int k = 0; k < Files; ++k)
+        drives.write('c', "t/f" + std::to_string(100 + k), "x");
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    std::vector<Found> seen;
+    for (int16_t error = DosFindFirst("C:\\T\\*.*", 0); error == 0; error = DosFindNext()) {
+        seen.push_back({record.name, record.attr});
+        int k = std::atoi(record.name + 1) - 100;
+        ASSERT_EQ(chmod(host(k).c_str(), 0644), 0);
+        ASSERT_EQ(DosDeleteFile((std::string("C:\\T\\") + record.name).c_str()), 0);
+        if (k % 3 == 0 && k + 2 < Files) {
+            ASSERT_EQ(chmod(host(k + 1).c_str(), 0444), 0);
+            SetAttrib(host(k + 2), "0x2");
+        }
+    }
+    std::vector<Found> expected;
+    for (int k = 0; k < Files; ++k)
+        if (k % 3 != 2)
+            expected.push_back({"F" + std::to_string(100 + k), BYTE(k % 3 == 1 ? 0x21 : 0x20)});
+    EXPECT_EQ(seen, expected) << "hidden files are not asked for; read-only ones show it";
 }
 
 namespace {
