@@ -206,6 +206,8 @@ TEST(ResolveDosPath, ANameFollowsTheCurrentDirectoryAndOurOwnChanges) {
     EXPECT_EQ(hostOf("SUB\\F.TXT"), drives.host('c', "a/sub/f.txt"));
     ASSERT_EQ(DosChangeDirectory("C:\\B"), 0);
     EXPECT_EQ(hostOf("SUB\\F.TXT"), drives.host('c', "b/sub/f.txt"));
+    ASSERT_TRUE(GoInAnotherProcess(drives.host('c', "b"), Going::Replaced, {{"sub/f.txt", "n"}}));
+    EXPECT_EQ(hostOf("SUB\\F.TXT"), "error 3") << "the current directory has gone";
 
     EXPECT_EQ(hostOf("C:\\DIR\\F.TXT"), drives.host('c', "dir/f.txt"));
     ASSERT_EQ(DosRenameFile("C:\\DIR", "C:\\MOVED"), 0);
