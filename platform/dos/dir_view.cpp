@@ -132,6 +132,8 @@ Changes& OwnChanges() {
     return changes;
 }
 
+uint64_t pathsEpoch = 0;
+
 void CountChange(const std::string& hostDir) {
     Changes& c = OwnChanges();
     ++c.epoch;
@@ -156,6 +158,7 @@ void Restamp(const std::string& hostDir, CachedView& cached) {
         return;
     struct stat st;
     if (stat(hostDir.c_str(), &st) != 0) {
+        ++pathsEpoch;
         Cache().erase(hostDir);
         return;
     }
@@ -214,6 +217,7 @@ void ReleaseHeldWithoutView() {
 // that what was worked out from them is worked out again.
 void DropFrom(const std::string& hostDir) {
     std::string prefix = hostDir == "/" ? hostDir : hostDir + "/";
+    ++pathsEpoch;
     CountChange(hostDir);
     std::erase_if(Cache(), [&](const auto& item) {
         bool below = item.first == hostDir || item.first.compare(0, prefix.size(), prefix) == 0;
@@ -225,6 +229,7 @@ void DropFrom(const std::string& hostDir) {
 }
 
 void DropAll() {
+    ++pathsEpoch;
     ReleaseAllHeld();
     Cache().clear();
     ForgetAllFacts();
@@ -245,6 +250,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
     case DirEventKind::DirRemoved:
         // It was empty, so nothing below it is kept. Its name in its parent means something
         // else now, which counts as a change there too.
+        ++pathsEpoch;
         CountChange(ParentOf(hostDir));
         CountChange(hostDir);
         Cache().erase(hostDir);
@@ -253,6 +259,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         DoubtDriveRoots(hostDir);
         return;
     case DirEventKind::DirGone:
+        ++pathsEpoch;
         CountChange(ParentOf(hostDir));
         DropFrom(hostDir);
         ForgetFactsFrom(hostDir);
@@ -269,6 +276,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         ForgetFacts(hostDir, name);
         auto it = Cache().find(hostDir);
         if (it == Cache().end() || it->second.stale) {
+            ++pathsEpoch;
             CountChange(hostDir); // no view to say whether it was ours
             return;
         }
@@ -276,6 +284,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
             return;
         bool listed = it->second.view->FindHost(name) != nullptr;
         if (listed != (kind == DirEventKind::EntryAdded)) {
+            ++pathsEpoch;
             CountChange(hostDir);
             it->second.stale = true;
         }
@@ -500,14 +509,17 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         }
         if (c.stamp.device == st.st_dev && c.stamp.inode == st.st_ino)
             earlier = c.view;
+        ++pathsEpoch;
         CountChange(hostDir);
         cache.erase(it);
     }
     bool network = IsNetworkFilesystem(fd);
     if (!network && WatchCount() >= MaxWatches)
         DropAll();
-    else if (!network && cache.size() >= MaxCachedViews)
+    else if (!network && cache.size() >= MaxCachedViews) {
+        ++pathsEpoch;
         cache.clear();
+    }
     // Watched before it is read, so that no change falls between; and only when the path
     // still leads to the directory opened.
     bool watched = false;
@@ -604,6 +616,10 @@ void ReleaseHeldDirectories() {
     ReleaseAllHeld();
 }
 
+uint64_t PathsEpoch() {
+    return pathsEpoch;
+}
+
 uint64_t ChangeEpoch() {
     return OwnChanges().epoch;
 }
@@ -627,6 +643,7 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
         return;
     CachedView& cached = it->second;
     if (cached.view->FindHost(hostName)) {
+        ++pathsEpoch;
         cached.stale = true; // not the change we thought it was
         return;
     }
@@ -635,6 +652,7 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
     NewcomerName newcomer = NameForNewcomer(
         hostName, [&before](const Fcb& fcb) { return before.Find(fcb) != nullptr; });
     if (!newcomer.named) {
+        ++pathsEpoch;
         cached.stale = true; // every name it could take is held: the reading decides
         return;
     }
@@ -671,6 +689,9 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
         Restamp(hostDir, cached);
         return;
     }
+    // A path may pass through a directory, never through a file.
+    if (old->type != DT_REG)
+        ++pathsEpoch;
     // Its neighbours keep their names, even one that met it: the name the program was shown
     // for a file means that file until it goes.
     ptrdiff_t place = cached.view->PlaceOf(old->fcb);
@@ -688,6 +709,7 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
 }
 
 void InvalidateDirView(const std::string& hostDir) {
+    ++pathsEpoch;
     CountChange(hostDir);
     ForgetFactsOf(hostDir);
     if (auto it = Cache().find(hostDir); it != Cache().end())

@@ -88,6 +88,10 @@ void NoteEntryChanged(const std::string& hostDir);
 // directory. What was worked out from a directory's view holds while its count stands.
 uint64_t ChangeEpoch();
 uint64_t LastChange(const std::string& hostDir);
+// Changes that may move what a directory path leads to, or the names it passes: a view dropped,
+// read again or found stale, a directory removed or renamed. An entry added, or a file removed,
+// leaves every other name where it stands, so neither counts.
+uint64_t PathsEpoch();
 // A change whose outcome is not known: the view is read again.
 void InvalidateDirView(const std::string& hostDir);
 // Every view goes, as when the cache lets them go; the names the run keeps stay.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <unordered_map>
 #include <vector>
 
@@ -121,6 +122,9 @@ void TakeDirEvents(DirEventHandler handle) {
                 continue;
             return;
         }
+        // The kernel hands over as many events as fit: with room left for one more of the
+        // longest, the queue was empty, and whatever comes now came after this look.
+        bool drained = size_t(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
@@ -185,6 +189,8 @@ void TakeDirEvents(DirEventHandler handle) {
                 }
             }
         }
+        if (drained)
+            return;
     }
 }
 

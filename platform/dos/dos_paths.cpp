@@ -3,9 +3,11 @@
 #include "dos/dos_paths.h"
 
 #include "charset/charset.h"
+#include "dos/dir_watch.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_state.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -50,6 +52,130 @@ int DriveOfDosPath(const char* path) {
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
+namespace {
+
+// Where the walk down a path's directories stands: the host directory reached, its names below
+// the root, and the DOS text of the path so far.
+struct Walked {
+    std::string dir;
+    size_t pieces = 0;
+    bool watched = true; // every view on the way is one the host keeps us told about
+};
+
+// One piece of the path looked up in the directory the walk has reached, and the walk taken
+// into it. The last piece may be missing, or a pattern.
+int16_t Step(const Piece& piece, bool last, bool allowWildLast, Walked* walk, ResolvedPath* out) {
+    std::string name = piece.text;
+    std::string dos = piece.dos;
+    if (last) {
+        out->hostParent = walk->dir;
+        out->lastGiven = piece.host ? std::string() : piece.text;
+    }
+    if (!piece.host) {
+        int error = 0;
+        auto view = GetDirView(walk->dir, out->hostNames.empty(), &error);
+        if (!view)
+            return error == ENOENT || error == ENOTDIR ? DOSERR_PATH_NOT_FOUND
+                                                       : ErrorFromErrno(error, true);
+        if (!last)
+            walk->watched = walk->watched && IsWatched(walk->dir);
+        if (last && allowWildLast && HasWildcards(piece.fcb)) {
+            out->lastWild = true;
+            out->exists = false;
+            out->lastFcb = piece.fcb;
+            out->parentView = view;
+            name = charset::OemToUtf8(piece.text);
+        } else {
+            const ViewEntry* entry = view->Find(piece.fcb);
+            if (!last && (!entry || !IsRealDirectory(walk->dir, *entry)))
+                return DOSERR_PATH_NOT_FOUND;
+            // An entry of unknown kind was looked at on the disk: nothing to vouch for later.
+            if (!last && entry->type != DT_DIR)
+                walk->watched = false;
+            if (last) {
+                if (allowWildLast)
+                    out->parentView = view;
+                out->lastFcb = piece.fcb;
+                out->exists = entry != nullptr;
+            }
+            name = entry ? entry->host : charset::OemToUtf8(piece.text);
+            dos = entry ? FcbText(entry->fcb) : piece.dos;
+        }
+    } else if (last) {
+        ParseComponent(piece.dos, false, &out->lastFcb, nullptr);
+    }
+    out->hostNames.push_back(name);
+    out->dosPath += (walk->pieces ? "\\" : "") + dos;
+    walk->dir = JoinHost(walk->dir, name);
+    ++walk->pieces;
+    return 0;
+}
+
+// The directories that recent paths led to, by the text that named them: a command works on
+// many names in one or two directories, and each is found again by one look in its view. One
+// holds while its drive's root and the current directory it started from stand, every view on
+// its way is watched, and no change came that can move a path (PathsEpoch).
+struct DirectoryMemo {
+    bool valid = false;
+    int drive = 0;
+    bool relative = false;
+    std::string dirText;                // the path up to its last backslash, as given
+    std::vector<std::string> base;      // the current directory a relative one started from
+    std::string root;
+    uint64_t doubts = 0;
+    uint64_t epoch = 0;
+    std::vector<std::string> hostNames; // below the root, to the directory
+    std::string dir;                    // its host path
+    std::string dosPath;                // its DOS path as resolved
+    size_t givenLength = 0;             // the length of its DOS path as given, for the limit
+    size_t pieces = 0;
+};
+constexpr size_t DirectoryMemos = 4;
+
+std::array<DirectoryMemo, DirectoryMemos>& Memos() {
+    static std::array<DirectoryMemo, DirectoryMemos> memos;
+    return memos;
+}
+size_t nextMemo = 0;
+
+DirectoryMemo* FindMemo(int drive, bool relative, std::string_view dirText,
+                        const std::string& root, const std::vector<std::string>& base) {
+    uint64_t doubts = Dos().drives[size_t(drive)].doubts;
+    for (DirectoryMemo& memo : Memos())
+        if (memo.valid && memo.drive == drive && memo.relative == relative &&
+            memo.dirText == dirText && memo.epoch == PathsEpoch() && memo.doubts == doubts &&
+            memo.root == root && (!relative || memo.base == base))
+            return &memo;
+    return nullptr;
+}
+
+void Remember(int drive, bool relative, std::string_view dirText, const std::string& root,
+              std::vector<std::string> base, const ResolvedPath& out, const Walked& walk,
+              size_t givenLength) {
+    DirectoryMemo& memo = Memos()[nextMemo];
+    nextMemo = (nextMemo + 1) % DirectoryMemos;
+    memo = DirectoryMemo{true,
+                         drive,
+                         relative,
+                         std::string(dirText),
+                         std::move(base),
+                         root,
+                         Dos().drives[size_t(drive)].doubts,
+                         PathsEpoch(),
+                         out.hostNames,
+                         walk.dir,
+                         out.dosPath,
+                         givenLength,
+                         walk.pieces};
+}
+
+// A name that stands for itself alone: not ".", "..", or nothing.
+bool PlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != "..";
+}
+
+} // namespace
+
 int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) {
     *out = ResolvedPath();
     if (!path || !*path)
@@ -70,21 +196,49 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     std::vector<Piece> pieces;
     size_t currentPieces = 0;
     bool relative = *p != '\\';
+    std::vector<std::string> currentNames;
+    std::string currentText;
     if (!relative) {
         ++p;
     } else {
         // A relative name means the current directory itself: when that has gone, it means
         // nothing, never the directory that happens to stand nearest or under its name now.
-        std::vector<std::string> hostNames;
-        std::string dosText;
-        if (!EffectiveCurrentDirBelow(drive, root, &hostNames, &dosText))
+        if (!EffectiveCurrentDirBelow(drive, root, &currentNames, &currentText))
             return DOSERR_PATH_NOT_FOUND;
+    }
+
+    // A name in a directory resolved a moment ago is looked up in its view alone.
+    const char* lastSlash = std::strrchr(p, '\\');
+    std::string_view lastText = lastSlash ? std::string_view(lastSlash + 1) : std::string_view(p);
+    std::string_view dirText(path, size_t(lastText.data() - path));
+    bool plainLast = PlainName(lastText);
+    if (plainLast)
+        if (const DirectoryMemo* memo = FindMemo(drive, relative, dirText, root, currentNames)) {
+            Piece piece{false, {}, {}, {}};
+            if (!ParseComponent(lastText, allowWildLast, &piece.fcb, &piece.text))
+                return DOSERR_PATH_NOT_FOUND;
+            piece.dos = piece.text;
+            for (char& c : piece.dos)
+                c = char(charset::OemUpper(uint8_t(c)));
+            if (memo->givenLength + (memo->pieces ? 1 : 0) + piece.dos.size() > MaxPathLength)
+                return DOSERR_PATH_NOT_FOUND;
+            out->exists = true;
+            out->hostNames = memo->hostNames;
+            out->dosPath = memo->dosPath;
+            Walked walk{memo->dir, memo->pieces};
+            if (int16_t error = Step(piece, true, allowWildLast, &walk, out))
+                return error;
+            out->hostPath = std::move(walk.dir);
+            return 0;
+        }
+
+    if (relative) {
         size_t at = 0;
-        for (const std::string& name : hostNames) {
-            size_t end = dosText.find('\\', at);
+        for (const std::string& name : currentNames) {
+            size_t end = currentText.find('\\', at);
             if (end == std::string::npos)
-                end = dosText.size();
-            pieces.push_back(Piece{true, name, dosText.substr(at, end - at), {}});
+                end = currentText.size();
+            pieces.push_back(Piece{true, name, currentText.substr(at, end - at), {}});
             at = end + 1;
         }
         currentPieces = pieces.size();
@@ -115,59 +269,31 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
     }
 
     std::string dosPath = std::string(1, char('A' + drive)) + ":\\";
-    for (size_t i = 0; i < pieces.size(); ++i)
+    size_t givenLength = dosPath.size();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i + 1 == pieces.size())
+            givenLength = dosPath.size();
         dosPath += (i ? "\\" : "") + pieces[i].dos;
+    }
     if (dosPath.size() > MaxPathLength)
         return DOSERR_PATH_NOT_FOUND;
 
-    std::string dir = root;
     out->isRoot = pieces.empty();
     out->isCurrent =
         relative && pieces.size() == currentPieces && (pieces.empty() || pieces.back().host);
     out->exists = true;
     out->dosPath = std::string(1, char('A' + drive)) + ":\\";
+    Walked walk{root, 0};
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const Piece& piece = pieces[i];
         bool last = i + 1 == pieces.size();
-        std::string name = piece.text;
-        std::string dos = piece.dos;
-        if (last) {
-            out->hostParent = dir;
-            out->lastGiven = piece.host ? std::string() : piece.text;
-        }
-        if (!piece.host) {
-            int error = 0;
-            auto view = GetDirView(dir, out->hostNames.empty(), &error);
-            if (!view)
-                return error == ENOENT || error == ENOTDIR ? DOSERR_PATH_NOT_FOUND
-                                                           : ErrorFromErrno(error, true);
-            if (last && allowWildLast && HasWildcards(piece.fcb)) {
-                out->lastWild = true;
-                out->exists = false;
-                out->lastFcb = piece.fcb;
-                out->parentView = view;
-                name = charset::OemToUtf8(piece.text);
-            } else {
-                const ViewEntry* entry = view->Find(piece.fcb);
-                if (!last && (!entry || !IsRealDirectory(dir, *entry)))
-                    return DOSERR_PATH_NOT_FOUND;
-                if (last) {
-                    if (allowWildLast)
-                        out->parentView = view;
-                    out->lastFcb = piece.fcb;
-                    out->exists = entry != nullptr;
-                }
-                name = entry ? entry->host : charset::OemToUtf8(piece.text);
-                dos = entry ? FcbText(entry->fcb) : piece.dos;
-            }
-        } else if (last) {
-            ParseComponent(piece.dos, false, &out->lastFcb, nullptr);
-        }
-        out->hostNames.push_back(name);
-        out->dosPath += (i ? "\\" : "") + dos;
-        dir = JoinHost(dir, name);
+        // The directory a plain last name lies in is kept for the names that follow it there.
+        if (last && plainLast && walk.watched && !pieces[i].host)
+            Remember(drive, relative, dirText, root, std::move(currentNames), *out, walk,
+                     givenLength);
+        if (int16_t error = Step(pieces[i], last, allowWildLast, &walk, out))
+            return error;
     }
-    out->hostPath = dir;
+    out->hostPath = std::move(walk.dir);
     if (out->isRoot)
         out->hostParent = root;
     return 0;

@@ -293,6 +293,7 @@ struct CurrentDirMemo {
     bool intact = false;
     std::vector<std::string> consulted;
     uint64_t epoch = 0;
+    uint64_t pathsEpoch = 0;
 };
 
 std::array<CurrentDirMemo, DriveCount>& Memos() {
@@ -310,6 +311,10 @@ bool MemoHolds(const CurrentDirMemo& memo, const std::string& root,
         !SameIdentity(memo.identity, identity) || memo.doubts != doubts)
         return false;
     if (ChangeEpoch() == memo.epoch)
+        return true;
+    // Entries made, and files removed, on the way move no directory found there; a directory
+    // not found may have been made since.
+    if (PathsEpoch() == memo.pathsEpoch && memo.hostNames.size() == set.size())
         return true;
     for (const std::string& dir : memo.consulted)
         if (LastChange(dir) > memo.epoch)
@@ -387,6 +392,7 @@ bool EffectiveCurrentDirBelow(int drive, const std::string& root,
         memo.intact = intact;
         memo.consulted = std::move(consulted);
         memo.epoch = ChangeEpoch();
+        memo.pathsEpoch = PathsEpoch();
     }
     return intact;
 }

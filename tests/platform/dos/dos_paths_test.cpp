@@ -3,6 +3,8 @@
 #include "dos/dos_aliases.h"
 #include "dos/dos_paths.h"
 #include "dos/host_paths.h"
+#include "child_process.h"
+#include "gone_directories.h"
 #include "msdos.h"
 #include "platformhooks.h"
 #include "temp_drives.h"
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -127,6 +130,96 @@ TEST(ResolveDosPath, SeventyNineCharactersIsTheLimit) {
     EXPECT_EQ(Resolve((dos + "\\A.TX").c_str()), 0);  // 79 characters
     EXPECT_EQ(Resolve((dos + "\\AB.TX").c_str()), 3); // 80
     EXPECT_EQ(Resolve((dos + "\\A.TX\\..").c_str()), 0) << "the limit is on the full path";
+}
+
+// Names in one directory are resolved one after another as a walk does; each must still follow
+// the directory that stands under the path now, whatever came between two of them.
+TEST(ResolveDosPath, ANameFollowsItsDirectoryWhenAnotherProcessTakesIt) {
+    for (Going how : EveryWayOfGoing())
+        for (bool above : {false, true}) {
+            SCOPED_TRACE(std::string(Describe(how)) + (above ? ", the directory above" : ""));
+            TempDrives drives;
+            drives.write('c', "top/mid/f1.txt", "1");
+            drives.write('c', "top/mid/f2.txt", "2");
+            dos::ResolvedPath where;
+            ASSERT_EQ(Resolve("C:\\TOP\\MID\\F1.TXT", &where), 0);
+            ASSERT_TRUE(where.exists);
+            ASSERT_EQ(Resolve("C:\\TOP\\MID\\F2.TXT", &where), 0);
+            ASSERT_TRUE(where.exists);
+
+            std::map<std::string, std::string> planted;
+            planted[above ? "mid/other.txt" : "other.txt"] = "o";
+            ASSERT_TRUE(GoInAnotherProcess(drives.host('c', above ? "top" : "top/mid"), how, planted));
+
+            int16_t error = Resolve("C:\\TOP\\MID\\F2.TXT", &where);
+            if (how != Going::Replaced) {
+                EXPECT_EQ(error, 3);
+                continue;
+            }
+            ASSERT_EQ(error, 0);
+            EXPECT_FALSE(where.exists);
+            ASSERT_EQ(Resolve("C:\\TOP\\MID\\OTHER.TXT", &where), 0);
+            EXPECT_TRUE(where.exists);
+            EXPECT_EQ(where.hostPath, drives.host('c', "top/mid/other.txt"));
+        }
+
+    // Replaced by one of the same DOS name under another host name: the path leads there now.
+    TempDrives drives;
+    drives.write('c', "top/mid/f1.txt", "1");
+    drives.write('c', "top/mid/f2.txt", "2");
+    dos::ResolvedPath where;
+    ASSERT_EQ(Resolve("C:\\TOP\\MID\\F1.TXT", &where), 0);
+    ASSERT_EQ(Resolve("C:\\TOP\\MID\\F2.TXT", &where), 0);
+    std::string top = drives.host('c', "top");
+    std::string twin = drives.host('c', "TOP");
+    ASSERT_EQ(child_process::Run([&] {
+                  bool done = rename(top.c_str(), (top + ".moved").c_str()) == 0 &&
+                              mkdir(twin.c_str(), 0755) == 0 &&
+                              mkdir((twin + "/mid").c_str(), 0755) == 0;
+                  std::ofstream(twin + "/mid/f2.txt") << "new";
+                  return done ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(Resolve("C:\\TOP\\MID\\F2.TXT", &where), 0);
+    EXPECT_TRUE(where.exists);
+    EXPECT_EQ(where.hostPath, twin + "/mid/f2.txt");
+}
+
+TEST(ResolveDosPath, ANameFollowsTheCurrentDirectoryAndOurOwnChanges) {
+    TempDrives drives;
+    drives.write('c', "a/sub/f.txt", "a");
+    drives.write('c', "b/sub/f.txt", "b");
+    drives.write('c', "dir/f.txt", "d");
+    drives.write('c', "dir/g.txt", "d");
+    std::string other = drives.home() + "/other";
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((other + "/sub").c_str(), 0755), 0);
+    drives.map('d', drives.root('c') + "/a");
+    dos::ResolvedPath where;
+    auto hostOf = [&](const char* path) {
+        int16_t error = Resolve(path, &where);
+        return error ? "error " + std::to_string(error) : where.exists ? where.hostPath : "<none>";
+    };
+
+    ASSERT_EQ(DosChangeDirectory("C:\\A"), 0);
+    EXPECT_EQ(hostOf("SUB\\F.TXT"), drives.host('c', "a/sub/f.txt"));
+    EXPECT_EQ(hostOf("SUB\\F.TXT"), drives.host('c', "a/sub/f.txt"));
+    ASSERT_EQ(DosChangeDirectory("C:\\B"), 0);
+    EXPECT_EQ(hostOf("SUB\\F.TXT"), drives.host('c', "b/sub/f.txt"));
+    ASSERT_TRUE(GoInAnotherProcess(drives.host('c', "b"), Going::Replaced, {{"sub/f.txt", "n"}}));
+    EXPECT_EQ(hostOf("SUB\\F.TXT"), "error 3") << "the current directory has gone";
+
+    EXPECT_EQ(hostOf("C:\\DIR\\F.TXT"), drives.host('c', "dir/f.txt"));
+    ASSERT_EQ(DosRenameFile("C:\\DIR", "C:\\MOVED"), 0);
+    EXPECT_EQ(hostOf("C:\\DIR\\G.TXT"), "error 3");
+    EXPECT_EQ(hostOf("C:\\MOVED\\G.TXT"), drives.host('c', "MOVED/g.txt"));
+    ASSERT_EQ(DosMakeDirectory("C:\\DIR"), 0);
+    EXPECT_EQ(hostOf("C:\\DIR\\G.TXT"), "<none>");
+
+    EXPECT_EQ(hostOf("D:\\SUB\\F.TXT"), drives.host('c', "a/sub/f.txt"));
+    drives.map('d', other);
+    EXPECT_EQ(hostOf("D:\\SUB\\F.TXT"), "<none>");
+    EXPECT_EQ(where.hostParent, other + "/sub");
 }
 
 TEST(HostPathToDos, ThroughTheClosestDriveWithAliases) {
