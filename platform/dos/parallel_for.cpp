@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +22,20 @@ constexpr size_t MaxThreads = 8;
 unsigned Processors() {
     static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     return processors;
+}
+
+// The host's own wait on a word: the library's waits spin and share their wakes among words.
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free);
+
+void FutexWait(std::atomic<uint32_t>& word, uint32_t seen) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr,
+            nullptr, 0);
+}
+
+void FutexWake(std::atomic<uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+            nullptr, 0);
 }
 
 // Each helper waits on a word of its own and is woken only when a slice is there for it. The
@@ -44,7 +60,7 @@ class Helpers {
         Wake(0);
         work(0, std::min(count, slice));
         for (uint32_t left; (left = pending_.load(std::memory_order_acquire)) != 0;)
-            pending_.wait(left, std::memory_order_acquire);
+            FutexWait(pending_, left);
         work_ = nullptr;
     }
 
@@ -57,15 +73,17 @@ class Helpers {
         if (index >= wanted_)
             return;
         slots_[index].round.fetch_add(1, std::memory_order_release);
-        slots_[index].round.notify_one();
+        FutexWake(slots_[index].round);
     }
 
     void Serve(size_t index) {
         uint32_t seen = 0;
         std::atomic<uint32_t>& round = slots_[index].round;
         while (true) {
-            round.wait(seen, std::memory_order_acquire);
-            seen = round.load(std::memory_order_acquire);
+            uint32_t now;
+            while ((now = round.load(std::memory_order_acquire)) == seen)
+                FutexWait(round, seen);
+            seen = now;
             Wake(2 * index + 1);
             Wake(2 * index + 2);
             size_t begin = (index + 1) * slice_;
@@ -73,7 +91,7 @@ class Helpers {
             if (begin < end)
                 (*work_)(begin, end);
             if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                pending_.notify_one();
+                FutexWake(pending_);
         }
     }
 
