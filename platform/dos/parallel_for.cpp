@@ -34,8 +34,8 @@ void FutexWait(std::atomic<uint32_t>& word, uint32_t seen) {
 }
 
 void FutexWake(std::atomic<uint32_t>& word) {
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
-            nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
+            0);
 }
 
 // Each helper waits on a word of its own and is woken only when a slice is there for it. The

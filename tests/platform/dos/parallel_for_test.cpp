@@ -38,7 +38,8 @@ TEST(ParallelFor, HelpersLeftOutOfOneCallServeTheNext) {
     for (int round = 0; round < 200; ++round) {
         for (size_t count : {8, 2, 5, 3, 8, 1, 7, 4}) {
             std::vector<int> visits = Visits(count * 64, 64);
-            ASSERT_EQ(visits, std::vector<int>(count * 64, 1)) << count << " slices, round " << round;
+            ASSERT_EQ(visits, std::vector<int>(count * 64, 1))
+                << count << " slices, round " << round;
         }
     }
 }
