@@ -3,8 +3,10 @@
 #include "dos/parallel_for.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,60 +24,82 @@ unsigned Processors() {
     return processors;
 }
 
+// The host's own wait on a word: the library's waits spin and share their wakes among words.
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free);
+
+void FutexWait(std::atomic<uint32_t>& word, uint32_t seen) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr,
+            nullptr, 0);
+}
+
+void FutexWake(std::atomic<uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr,
+            0);
+}
+
+// Each helper waits on a word of its own and is woken only when a slice is there for it. The
+// caller wakes the first; each woken helper wakes the next two before its own slice, so the
+// caller pays for one wake however many helpers work (waking an idle processor is dear).
 class Helpers {
   public:
-    explicit Helpers(size_t count) {
+    explicit Helpers(size_t count) : slots_(count) {
         for (size_t i = 0; i < count; ++i)
             std::thread([this, i] { Serve(i); }).detach();
-        size_ = count;
     }
-    size_t size() const { return size_; }
+    size_t size() const { return slots_.size(); }
 
     // Hands slices [1, slices) of the work to helpers 0 .. slices - 2 and waits for them.
     void Run(size_t slices, size_t slice, size_t count,
              const std::function<void(size_t, size_t)>& work) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            work_ = &work;
-            slice_ = slice;
-            count_ = count;
-            wanted_ = slices - 1;
-            pending_ = slices - 1;
-            ++round_;
-        }
-        start_.notify_all();
+        work_ = &work;
+        slice_ = slice;
+        count_ = count;
+        wanted_ = slices - 1;
+        pending_.store(uint32_t(slices - 1), std::memory_order_relaxed);
+        Wake(0);
         work(0, std::min(count, slice));
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
+        for (uint32_t left; (left = pending_.load(std::memory_order_acquire)) != 0;)
+            FutexWait(pending_, left);
         work_ = nullptr;
     }
 
   private:
+    struct alignas(64) Slot {
+        std::atomic<uint32_t> round{0};
+    };
+
+    void Wake(size_t index) {
+        if (index >= wanted_)
+            return;
+        slots_[index].round.fetch_add(1, std::memory_order_release);
+        FutexWake(slots_[index].round);
+    }
+
     void Serve(size_t index) {
-        uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
+        uint32_t seen = 0;
+        std::atomic<uint32_t>& round = slots_[index].round;
         while (true) {
-            start_.wait(lock, [&] { return round_ != seen; });
-            seen = round_;
-            if (index >= wanted_)
-                continue;
+            uint32_t now;
+            while ((now = round.load(std::memory_order_acquire)) == seen)
+                FutexWait(round, seen);
+            seen = now;
+            Wake(2 * index + 1);
+            Wake(2 * index + 2);
             size_t begin = (index + 1) * slice_;
             size_t end = std::min(count_, begin + slice_);
-            const auto* work = work_;
-            lock.unlock();
             if (begin < end)
-                (*work)(begin, end);
-            lock.lock();
-            if (--pending_ == 0)
-                done_.notify_one();
+                (*work_)(begin, end);
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                FutexWake(pending_);
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable start_, done_;
+    std::vector<Slot> slots_;
+    // Written by the caller before it wakes the first helper, read by helpers after their wake.
     const std::function<void(size_t, size_t)>* work_ = nullptr;
-    size_t slice_ = 0, count_ = 0, wanted_ = 0, pending_ = 0, size_ = 0;
-    uint64_t round_ = 0;
+    size_t slice_ = 0, count_ = 0, wanted_ = 0;
+    std::atomic<uint32_t> pending_{0};
 };
 
 struct Pool {

@@ -70,6 +70,12 @@ const ListItem& ListItems::at(size_t index) const {
 void ListItems::insert(size_t index, ListItem item) {
     if (blocks_.empty())
         blocks_.emplace_back();
+    // A list filled in order grows at its end: a full last block is followed by a new one made
+    // to its size at once, never split nor grown, so no item already added is moved.
+    if (index == size_ && blocks_.back().items.size() >= MaxBlock) {
+        blocks_.emplace_back();
+        blocks_.back().items.reserve(MaxBlock);
+    }
     auto [block, offset] = locate(index);
     Block& target = blocks_[block];
     if (item.selected) {

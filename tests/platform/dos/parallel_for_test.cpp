@@ -32,6 +32,18 @@ TEST(ParallelFor, EveryPlaceOnceWhateverTheCount) {
     }
 }
 
+TEST(ParallelFor, HelpersLeftOutOfOneCallServeTheNext) {
+    // Each call wakes only as many helpers as it has slices for, so the helpers' rounds drift
+    // apart; every call must still be done whole, whichever helpers it wakes.
+    for (int round = 0; round < 200; ++round) {
+        for (size_t count : {8, 2, 5, 3, 8, 1, 7, 4}) {
+            std::vector<int> visits = Visits(count * 64, 64);
+            ASSERT_EQ(visits, std::vector<int>(count * 64, 1))
+                << count << " slices, round " << round;
+        }
+    }
+}
+
 TEST(ParallelFor, ACallFromInsideACallRunsInItsThread) {
     std::atomic<size_t> inner{0};
     dos::ParallelFor(16, 1, [&](size_t begin, size_t end) {
