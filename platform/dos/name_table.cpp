@@ -50,6 +50,16 @@ struct SortKey {
         return high != other.high ? high < other.high : low < other.low;
     }
     uint32_t place() const { return uint32_t(low); }
+    // The same name at another place.
+    SortKey At(uint32_t other) const { return SortKey{high, (low & ~uint64_t(0xFFFFFFFF)) | other}; }
+    Fcb name() const {
+        Fcb fcb;
+        for (int i = 0; i < 8; ++i)
+            fcb[size_t(i)] = char(high >> (56 - 8 * i));
+        for (int i = 0; i < 3; ++i)
+            fcb[size_t(8 + i)] = char(low >> (56 - 8 * i));
+        return fcb;
+    }
     bool SameName(const SortKey& other) const {
         return high == other.high && (low >> 32) == (other.low >> 32);
     }
@@ -163,6 +173,23 @@ std::vector<uint32_t> PlacesOf(const std::vector<SortKey>& keys) {
     return order;
 }
 
+// Puts places (all different, each below `count`) in rising order. A round of moves makes each
+// name from its host name and writes it beside the entry's: in the order of the names that
+// would jump across memory at every step, in the order of places it walks along it.
+void InPlaceOrder(std::vector<uint32_t>& places, size_t count) {
+    if (places.size() * 32 < count) {
+        std::sort(places.begin(), places.end());
+        return;
+    }
+    std::vector<bool> present(count, false);
+    for (uint32_t place : places)
+        present[place] = true;
+    places.clear();
+    for (uint32_t place = 0; place < count; ++place)
+        if (present[place])
+            places.push_back(place);
+}
+
 // One naming in progress. Names are compared as keys throughout: the meetings are found by
 // sorting, and a round of moves is set against the names that stay by one walk along both.
 class Naming {
@@ -254,9 +281,10 @@ class Naming {
                 members.clear();
                 for (size_t k = i; k < j; ++k)
                     members.push_back(keys_[k].place());
-                int64_t keeper = Keeper(members, out_.entries[members[0]].given.name);
+                // The name from the key: the entries lie far apart in memory.
+                int64_t keeper = Keeper(members, keys_[i].name());
                 if (keeper < 0)
-                    burnt_.push_back(SortKey{keys_[i].high, keys_[i].low & ~uint64_t(0xFFFFFFFF)});
+                    burnt_.push_back(keys_[i].At(0));
                 for (uint32_t m : members)
                     if (m != keeper)
                         Move(m);
@@ -290,6 +318,7 @@ class Naming {
         while (!moving_.empty()) {
             std::vector<uint32_t> moving = std::move(moving_);
             moving_.clear();
+            InPlaceOrder(moving, hosts_.size());
             // The keys are made where the names are, while they are at hand.
             nextKeys.resize(moving.size());
             ParallelFor(moving.size(), 8192, [&](size_t begin, size_t end) {
@@ -336,13 +365,13 @@ class Naming {
                     else
                         placed.push_back(candidates[i]);
                 } else {
-                    int64_t keeper = Keeper(members, moves_[members[0]].name);
+                    int64_t keeper = Keeper(members, name.name());
                     if (keeper < 0 && !isBurnt)
-                        newlyBurnt.push_back(SortKey{name.high, name.low & ~uint64_t(0xFFFFFFFF)});
+                        newlyBurnt.push_back(name.At(0));
                     for (uint32_t m : members) {
                         if (m == keeper) {
                             if (m != holder)
-                                placed.push_back(KeyOf(moves_[m].name, m));
+                                placed.push_back(name.At(m));
                         } else if (m == holder) {
                             Move(m);
                         } else {
