@@ -51,7 +51,9 @@ struct SortKey {
     }
     uint32_t place() const { return uint32_t(low); }
     // The same name at another place.
-    SortKey At(uint32_t other) const { return SortKey{high, (low & ~uint64_t(0xFFFFFFFF)) | other}; }
+    SortKey At(uint32_t other) const {
+        return SortKey{high, (low & ~uint64_t(0xFFFFFFFF)) | other};
+    }
     Fcb name() const {
         Fcb fcb;
         for (int i = 0; i < 8; ++i)
@@ -311,7 +313,8 @@ class Naming {
     // moved entries that hold a name, as keys in name order.
     std::vector<SortKey> MoveOn() {
         std::vector<SortKey> placed; // moved entries that hold a new name for now
-        std::vector<SortKey> candidates, newlyBurnt, nextKeys;
+        std::vector<SortKey> stay, added, newlyBurnt, nextKeys;
+        std::vector<size_t> lost; // places in `placed` of those that lose their name
         std::vector<uint32_t> members;
         // A key no entry has: its next name is past the last level.
         constexpr SortKey Dropped{~uint64_t(0), ~uint64_t(0)};
@@ -325,25 +328,30 @@ class Naming {
                 for (size_t i = begin; i < end; ++i) {
                     GivenName& move = moves_[moving[i]];
                     move = NextName(hosts_[moving[i]], move, form_);
-                    nextKeys[i] = move.level <= MaxAliasLevel ? KeyOf(move.name, moving[i]) : Dropped;
+                    nextKeys[i] =
+                        move.level <= MaxAliasLevel ? KeyOf(move.name, moving[i]) : Dropped;
                 }
             });
-            // The round's names are sorted alone and merged with those placed before, which
-            // are in order already.
             std::erase_if(nextKeys, [&](const SortKey& key) {
                 return key.low == Dropped.low && key.high == Dropped.high;
             });
             SortKeys(nextKeys);
-            candidates.resize(placed.size() + nextKeys.size());
-            MergeRuns(placed, nextKeys, candidates.data());
-            placed.clear();
+            // Only the round's names are walked, each with the entry placed before under it, if
+            // any: one placed before that meets none of them stays as it is, as no name it
+            // could meet (a holder, a burnt name) comes back.
+            added.clear();
+            lost.clear();
             newlyBurnt.clear();
-            size_t settled = 0, burnt = 0;
-            for (size_t i = 0; i < candidates.size();) {
-                const SortKey& name = candidates[i];
+            size_t settled = 0, burnt = 0, placedAt = 0;
+            for (size_t i = 0; i < nextKeys.size();) {
+                const SortKey& name = nextKeys[i];
                 size_t j = i + 1;
-                while (j < candidates.size() && candidates[j].SameName(name))
+                while (j < nextKeys.size() && nextKeys[j].SameName(name))
                     ++j;
+                placedAt = FirstNotBefore(placed, placedAt, name);
+                int64_t placedBefore = -1;
+                if (placedAt < placed.size() && placed[placedAt].SameName(name))
+                    placedBefore = placed[placedAt].place();
                 // The entry that never moved and holds this name, if any.
                 settled = FirstNotBefore(keys_, settled, name);
                 int64_t holder = -1;
@@ -355,23 +363,27 @@ class Naming {
                 burnt = FirstNotBefore(burnt_, burnt, name);
                 bool isBurnt = burnt < burnt_.size() && burnt_[burnt].SameName(name);
                 members.clear();
+                if (placedBefore >= 0)
+                    members.push_back(uint32_t(placedBefore));
                 for (size_t k = i; k < j; ++k)
-                    members.push_back(candidates[k].place());
+                    members.push_back(nextKeys[k].place());
                 if (holder >= 0)
                     members.push_back(uint32_t(holder));
                 if (members.size() == 1) {
                     if (isBurnt)
                         moving_.push_back(members[0]);
                     else
-                        placed.push_back(candidates[i]);
+                        added.push_back(name);
                 } else {
                     int64_t keeper = Keeper(members, name.name());
                     if (keeper < 0 && !isBurnt)
                         newlyBurnt.push_back(name.At(0));
+                    if (placedBefore >= 0 && placedBefore != keeper)
+                        lost.push_back(placedAt);
                     for (uint32_t m : members) {
                         if (m == keeper) {
-                            if (m != holder)
-                                placed.push_back(name.At(m));
+                            if (m != holder && m != placedBefore)
+                                added.push_back(name.At(m));
                         } else if (m == holder) {
                             Move(m);
                         } else {
@@ -381,6 +393,19 @@ class Naming {
                 }
                 i = j;
             }
+            // Those placed before that lost their name leave; the round's placed join, both in
+            // name order.
+            stay.clear();
+            stay.reserve(placed.size() - lost.size());
+            size_t from = 0;
+            for (size_t gone : lost) {
+                stay.insert(stay.end(), placed.begin() + ptrdiff_t(from),
+                            placed.begin() + ptrdiff_t(gone));
+                from = gone + 1;
+            }
+            stay.insert(stay.end(), placed.begin() + ptrdiff_t(from), placed.end());
+            placed.resize(stay.size() + added.size());
+            MergeRuns(stay, added, placed.data());
             size_t before = burnt_.size();
             burnt_.insert(burnt_.end(), newlyBurnt.begin(), newlyBurnt.end());
             std::inplace_merge(burnt_.begin(), burnt_.begin() + ptrdiff_t(before), burnt_.end());

@@ -293,3 +293,162 @@ TEST(NameForNewcomer, TakesTheFirstNameNobodyHolds) {
     dos::NewcomerName none = dos::NameForNewcomer("Readme.TXT", [](const Fcb&) { return true; });
     EXPECT_FALSE(none.named) << "every name it could take is held";
 }
+
+namespace {
+
+// The rounds of moves done plainly, entry by entry, as the naming is described: the names each
+// round takes meet those that stay, the entry that showed under a name keeps it, a name met
+// where nobody kept it is taken by nobody. What the fast naming must give, whatever its means.
+std::vector<std::optional<GivenName>> NamePlainly(const std::vector<std::string>& hosts,
+                                                  const std::map<std::string, GivenName>& kept,
+                                                  const std::map<std::string, std::string>& earlier,
+                                                  const dos::AliasForm& form) {
+    size_t n = hosts.size();
+    std::vector<GivenName> name(n);
+    std::vector<bool> fixed(n), dropped(n);
+    std::set<std::string> burnt;
+    for (size_t i = 0; i < n; ++i) {
+        auto it = kept.find(hosts[i]);
+        fixed[i] = it != kept.end();
+        name[i] = fixed[i] ? it->second : dos::BaseName(hosts[i], form);
+    }
+    auto keeper = [&](const std::vector<size_t>& members, const std::string& text) -> long {
+        std::vector<size_t> fixedOnes;
+        for (size_t m : members)
+            if (fixed[m])
+                fixedOnes.push_back(m);
+        if (fixedOnes.size() > 1) {
+            for (size_t m : members)
+                fixed[m] = false;
+            return -1;
+        }
+        if (fixedOnes.size() == 1)
+            return long(fixedOnes[0]);
+        for (size_t m : members)
+            if (auto it = earlier.find(hosts[m]); it != earlier.end() && it->second == text) {
+                fixed[m] = true;
+                return long(m);
+            }
+        return -1;
+    };
+    std::vector<size_t> moving;
+    // Those that meet under a name: all but its keeper move on; met where nobody keeps it, the
+    // name is burnt.
+    auto meet = [&](const std::vector<size_t>& members, const std::string& text,
+                    std::set<std::string>& burntNow) {
+        long k = keeper(members, text);
+        if (k < 0)
+            burntNow.insert(text);
+        for (size_t m : members)
+            if (long(m) != k) {
+                fixed[m] = false;
+                moving.push_back(m);
+            }
+    };
+    std::map<std::string, std::vector<size_t>> first;
+    for (size_t i = 0; i < n; ++i)
+        first[dos::FcbText(name[i].name)].push_back(i);
+    for (const auto& [text, members] : first) {
+        if (members.size() > 1)
+            meet(members, text, burnt);
+    }
+    while (!moving.empty()) {
+        std::map<std::string, std::vector<size_t>> wanted;
+        for (size_t m : moving) {
+            name[m] = dos::NextName(hosts[m], name[m], form);
+            if (name[m].level > dos::MaxAliasLevel)
+                dropped[m] = true;
+            else
+                wanted[dos::FcbText(name[m].name)].push_back(m);
+        }
+        std::set<size_t> nowMoving(moving.begin(), moving.end());
+        moving.clear();
+        std::set<std::string> newlyBurnt;
+        for (auto& [text, members] : wanted) {
+            for (size_t i = 0; i < n; ++i)
+                if (!dropped[i] && !nowMoving.count(i) && dos::FcbText(name[i].name) == text)
+                    members.push_back(i); // the one that holds it already, moved or not
+            if (members.size() == 1) {
+                if (burnt.count(text))
+                    moving.push_back(members[0]);
+                continue;
+            }
+            meet(members, text, newlyBurnt);
+        }
+        burnt.insert(newlyBurnt.begin(), newlyBurnt.end());
+    }
+    std::vector<std::optional<GivenName>> out(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!dropped[i])
+            out[i] = name[i];
+    return out;
+}
+
+} // namespace
+
+// Crowded directories in a narrow alias shape: many names whose aliases keep the same five
+// characters at the first two levels (what an alias leaves out tells them apart), so that an
+// entry put out of its name in one round meets, in the next, one placed the round before. Each
+// is named again with the look before and the kept names of the last, entries added and removed.
+TEST(NameDirectory, CrowdedDirectoriesNameAsTheRoundsOfMovesDoneOneByOne) {
+    const dos::AliasForm narrow{6, 1, true};
+    std::vector<std::string> hosts;
+    auto crowd = [](int i) {
+        std::string host = "abcde";
+        for (int bit = 0; bit < 10; ++bit)
+            host += (i >> bit) & 1 ? '~' : ' ';
+        return host;
+    };
+    for (int i = 0; i < 500; ++i)
+        hosts.push_back(crowd(i));
+    for (int i = 0; i < 60; ++i)
+        hosts.push_back("report" + std::to_string(i) + (i % 3 ? ".txt" : ""));
+    hosts.insert(hosts.end(),
+                 {"readme.txt", "README.TXT", "Readme.txt", "ABCDE~1", "REPORT~A.TXT"});
+    std::map<std::string, GivenName> kept;
+    std::map<std::string, std::string> earlier;
+    for (int look = 0; look < 4; ++look) {
+        SCOPED_TRACE("look " + std::to_string(look));
+        std::vector<std::string_view> views(hosts.begin(), hosts.end());
+        dos::NamesShown shown;
+        if (!kept.empty())
+            shown.kept = [&](std::string_view host) -> const GivenName* {
+                auto it = kept.find(std::string(host));
+                return it == kept.end() ? nullptr : &it->second;
+            };
+        std::map<std::string, std::string> byName; // DOS name text -> host, of the look before
+        for (const auto& [host, text] : earlier)
+            byName[text] = host;
+        if (!byName.empty())
+            shown.earlier = [&](const Fcb& name) -> std::optional<std::string_view> {
+                auto it = byName.find(dos::FcbText(name));
+                if (it == byName.end())
+                    return std::nullopt;
+                return std::string_view(it->second);
+            };
+        dos::DirectoryNames names = dos::NameDirectory(views, shown, narrow);
+        std::vector<std::optional<GivenName>> plain = NamePlainly(hosts, kept, earlier, narrow);
+        ASSERT_EQ(names.entries.size(), hosts.size());
+        size_t movedOn = 0;
+        std::map<std::string, GivenName> metNow;
+        earlier.clear();
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            const dos::NamedEntry& entry = names.entries[i];
+            ASSERT_EQ(entry.named, plain[i].has_value()) << hosts[i];
+            if (!entry.named)
+                continue;
+            EXPECT_EQ(entry.given, *plain[i]) << hosts[i] << ": " << dos::FcbText(entry.given.name)
+                                              << " against " << dos::FcbText(plain[i]->name);
+            movedOn += entry.given.level >= 1;
+            earlier[hosts[i]] = dos::FcbText(entry.given.name);
+            if (entry.met && look % 2 == 1)
+                metNow[hosts[i]] = entry.given;
+        }
+        EXPECT_GT(movedOn, 20u) << "the shape must make names meet over several rounds";
+        kept = std::move(metNow);
+        // Between looks: some leave, some arrive.
+        hosts.erase(hosts.begin() + look * 7, hosts.begin() + look * 7 + 10);
+        for (int i = 0; i < 12; ++i)
+            hosts.push_back(crowd(500 + look * 12 + i));
+    }
+}
