@@ -9,6 +9,7 @@
 #include "dos/faults.h"
 #include "dos/file_handles.h"
 #include "dos/host_drive.h"
+#include "dos/host_filesystems.h"
 #include "dos/host_rename.h"
 
 #include "msdos.h"
@@ -22,7 +23,6 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -221,23 +221,6 @@ int OverwriteInPlace(int copyFd, int dirFd, const std::string& name) {
     if (close(fd) != 0 && !error)
         error = errno;
     return error;
-}
-
-// Whether closing a file on this filesystem can fail for writes the host kept back: a network
-// filesystem, or one in user space, sends them at the close. The local disk filesystems named
-// here write back on their own and never fail a close; any other is asked.
-bool CloseMayReport(int fd) {
-    struct statfs fs;
-    if (fstatfs(fd, &fs) != 0)
-        return true;
-    switch (uint32_t(fs.f_type)) {
-    case 0xEF53:     // ext2, ext3, ext4
-    case 0x58465342: // xfs
-    case 0x01021994: // tmpfs
-        return false;
-    default:
-        return true;
-    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "dos/dir_watch.h"
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
+#include "dos/host_filesystems.h"
 #include "dos/kept_names.h"
 #include "dos/parallel_for.h"
 
@@ -26,7 +27,6 @@
 #include <numeric>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -75,27 +75,6 @@ struct CachedView {
 std::unordered_map<std::string, CachedView>& Cache() {
     static std::unordered_map<std::string, CachedView> cache;
     return cache;
-}
-
-bool IsNetworkFilesystem(int fd) {
-    struct statfs fs;
-    if (fstatfs(fd, &fs) != 0)
-        return true;
-    switch (uint32_t(fs.f_type)) {
-    case 0x6969:     // nfs
-    case 0xFF534D42: // cifs
-    case 0xFE534D42: // smb2
-    case 0x517B:     // smb
-    case 0x65735546: // fuse (sshfs and its kind)
-    case 0x564C:     // ncp
-    case 0x5346414F: // afs
-    case 0x73757245: // coda
-    case 0x01021997: // v9fs
-    case 0x00C36400: // ceph
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Devices, pipes and sockets never appear; neither do links that lead to one. An entry whose
@@ -513,7 +492,7 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         CountChange(hostDir);
         cache.erase(it);
     }
-    bool network = IsNetworkFilesystem(fd);
+    bool network = IsRemoteFilesystemOf(fd);
     if (!network && WatchCount() >= MaxWatches)
         DropAll();
     else if (!network && cache.size() >= MaxCachedViews) {
