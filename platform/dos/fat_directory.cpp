@@ -124,7 +124,8 @@ std::vector<FatEntry> FatDirectory::Entries(size_t from) const {
         entry.slot = slot;
         Fcb stored;
         std::memcpy(stored.data(), s, 11);
-        entry.longStart = inRun && next == 0 && LongNameChecksum(stored) == runSum ? runStart : slot;
+        entry.longStart =
+            inRun && next == 0 && LongNameChecksum(stored) == runSum ? runStart : slot;
         inRun = false;
         if (slot >= from)
             entries.push_back(entry);
@@ -165,12 +166,17 @@ int16_t FatDirectory::Reserve(FatVolume& volume, size_t count, size_t* first) {
         uint8_t mark = Slot(slot)[0];
         if (mark == 0) {
             // Everything from the end mark on is free; the slot after those taken must still
-            // end the directory.
+            // end the directory. It is written at once: past the old mark a disk may hold
+            // anything, and its bytes would read as entries once the mark moves. Being unused,
+            // it may be zeroed before the new entry is written.
             size_t start = slot - run;
             if (SlotCount() - start >= count) {
                 *first = start;
-                if (start + count < SlotCount())
+                if (start + count < SlotCount()) {
                     std::memset(MutableSlot(start + count), 0, FatEntrySize);
+                    if (int16_t error = WriteSlots(volume, start + count, 1))
+                        return error;
+                }
                 return 0;
             }
             run += SlotCount() - slot;

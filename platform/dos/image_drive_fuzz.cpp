@@ -35,12 +35,17 @@ void Walk(dos::DriveKind& drive, const std::string& dir, int depth) {
         WORD handle = 0;
         if (drive.OpenFile(0, path.c_str(), 0, &handle) != 0)
             continue;
+        // Against the opened file's own size: on a damaged disk two entries may go by one name.
+        uint64_t size = 0;
+        uint64_t start = 1;
+        Check(drive.SeekFile(handle, 0, 2, &size) == 0 &&
+              drive.SeekFile(handle, 0, 0, &start) == 0 && start == 0);
         char buffer[32768];
         WORD got = 0;
         uint64_t total = 0;
         while (drive.ReadFile(handle, buffer, sizeof buffer, &got) == 0 && got)
             total += got;
-        Check(total <= record.size);
+        Check(total <= size);
         drive.CloseFile(handle);
     }
 }

@@ -307,6 +307,54 @@ TEST_F(ImageDriveTest, DirectoryTreeMadeAndRemoved) {
     EXPECT_EQ(fat_images::MdirNames(image_, "::"), Names{});
 }
 
+// Slots past a directory's end mark may hold anything; a new entry moves the mark and must not
+// bring them to light.
+TEST_F(ImageDriveTest, BytesPastTheEndMarkStayUnread) {
+    Floppy();
+    ASSERT_TRUE(fat_images::Mtool("mmd", image_, {"::DIR"}));
+    Put("::DIR/INNER.TXT", "inner");
+    // On a fresh 1.44M image the root is at 9728 with 224 slots, cluster 2 at 16896.
+    int fd = open(image_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto endMark = [&](off_t from, int slots) {
+        for (int i = 0; i < slots; ++i) {
+            uint8_t first = 0xFF;
+            EXPECT_EQ(pread(fd, &first, 1, from + i * 32), 1);
+            if (first == 0)
+                return from + i * 32;
+        }
+        return off_t(-1);
+    };
+    uint8_t dirEntry[32];
+    ASSERT_EQ(pread(fd, dirEntry, 32, 9728), 32);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(dirEntry), 11), "DIR        ");
+    const off_t dirCluster = 16896 + (off_t(dirEntry[26] | dirEntry[27] << 8) - 2) * 512;
+    // Empty files by their fields, so that only their being read shows.
+    unsigned char ghost[32] = {'G', 'H', 'O', 'S', 'T', '0', ' ', ' ', 'T', 'X', 'T', 0x20};
+    for (off_t end : {endMark(9728, 224), endMark(dirCluster, 16)}) {
+        ASSERT_GE(end, 0);
+        for (int i = 1; i <= 3; ++i) {
+            ghost[5] = char('0' + i);
+            ASSERT_EQ(pwrite(fd, ghost, 32, end + i * 32), 32);
+        }
+    }
+    close(fd);
+    Mount();
+    EXPECT_EQ(List("A:\\*.*", 0x16), (Names{"DIR"}));
+    ASSERT_EQ(Write("A:\\NEW.TXT", "new"), 0);
+    ASSERT_EQ(Write("A:\\DIR\\NEW.TXT", "new"), 0);
+    ASSERT_EQ(drive_->MakeDirectory(DriveA, "A:\\MADE"), 0);
+    Unmount();
+    Mount();
+    EXPECT_EQ(List("A:\\*.*", 0x16), (Names{"DIR", "NEW.TXT", "MADE"}));
+    EXPECT_EQ(List("A:\\DIR\\*.*", 0x16), (Names{".", "..", "INNER.TXT", "NEW.TXT"}));
+    int16_t error = 0;
+    Read("A:\\GHOST1.TXT", &error);
+    EXPECT_EQ(error, DOSERR_FILE_NOT_FOUND);
+    ExpectClean();
+    EXPECT_EQ(fat_images::MdirNames(image_, "::DIR"), (Names{"INNER.TXT", "NEW.TXT"}));
+}
+
 TEST_F(ImageDriveTest, RenameAndMoveKeepLongNamesWhole) {
     Floppy();
     Put("::A long name.txt", "long");
