@@ -1,13 +1,18 @@
 // Copy Dir and Delete Dir through the real commands, in the program running on the memory screen
 // with the progress box up, against cp -r and rm -r of the same tree on the same disk, in trees
-// of 1,000, 10,000 and 100,000 small files (ten in every directory), so that growth shows.
-// Measured, never asserted.
+// of 1,000, 10,000 and 100,000 small files (ten in every directory), so that growth shows; and
+// against a lean copy of the same tree that makes each file as safely as Copy Dir does and keeps
+// its time, the floor of what the program's guarantees let it reach. Measured, never asserted.
 #include "../support/host_tools.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +70,65 @@ size_t CountFiles(const fs::path& root) {
     return n;
 }
 
+// The least a safe tree copy can do: what cp -r does, with each file made where no name points
+// at it and linked into place once whole, and its time kept, as Copy Dir does; each directory
+// reached through the one above it. The peer that shows how far the program is from the floor
+// its own guarantees set. False when anything failed.
+bool CopyFileSafely(int fromDir, int toDir, const char* name) {
+    int from = openat(fromDir, name, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    bool ok = from >= 0 && fstat(from, &st) == 0;
+    int to = ok ? openat(toDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, st.st_mode & 0777) : -1;
+    ok = to >= 0;
+    for (ssize_t moved = 1; ok && moved > 0;) {
+        moved = copy_file_range(from, nullptr, to, nullptr, 1 << 20, 0);
+        ok = moved >= 0;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    ok = ok && futimens(to, times) == 0 && linkat(to, "", toDir, name, AT_EMPTY_PATH) == 0;
+    if (to >= 0)
+        ok = close(to) == 0 && ok;
+    if (from >= 0)
+        close(from);
+    return ok;
+}
+
+bool CopyTreeSafely(int fromParent, int toParent, const char* name) {
+    if (mkdirat(toParent, name, 0777) != 0)
+        return false;
+    int fromDir = openat(fromParent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int toDir = openat(toParent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fromDir >= 0 ? fdopendir(dup(fromDir)) : nullptr;
+    bool ok = toDir >= 0 && listing;
+    while (ok) {
+        const dirent* entry = readdir(listing);
+        if (!entry)
+            break;
+        if (entry->d_type == DT_DIR) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ok = CopyTreeSafely(fromDir, toDir, entry->d_name);
+        } else {
+            ok = CopyFileSafely(fromDir, toDir, entry->d_name);
+        }
+    }
+    if (listing)
+        closedir(listing);
+    if (fromDir >= 0)
+        close(fromDir);
+    if (toDir >= 0)
+        close(toDir);
+    return ok;
+}
+
+bool CopyTreeSafely(const fs::path& source, const fs::path& target) {
+    int from = open(source.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int to = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = from >= 0 && to >= 0 && CopyTreeSafely(from, to, source.filename().c_str());
+    close(from);
+    close(to);
+    return ok;
+}
+
 struct CommandRun {
     bench::Timing timing;
     bool boxShown = false;
@@ -96,7 +160,7 @@ void Command(ProgramHarness& program, char key, CommandRun& run, bench::Stopwatc
 }
 
 struct Round {
-    bench::Timing cp, rm;
+    bench::Timing cp, rm, safe;
     CommandRun copy, remove;
     size_t copiedFiles = 0, leftFiles = 0;
 };
@@ -121,6 +185,12 @@ Round OneRound(const Shape& shape) {
     if (bench::RunHostTool({"rm", "-r", cpTarget.string()}, &round.rm) != 0)
         return round;
     sync();
+    bench::Stopwatch safeWatch;
+    if (!CopyTreeSafely(source, cpTarget))
+        return round;
+    round.safe = safeWatch.stop();
+    fs::remove_all(cpTarget);
+    sync();
     bench::Stopwatch watch;
     Command(program, 'y', round.copy, watch, [&] {
         round.copiedFiles = CountFiles(program.drives().host('c', "DST") + "/tree");
@@ -140,28 +210,33 @@ bool Measure(const Shape& shape, int rounds) {
     std::printf("a tree of %zu files in %d directories below its root, %d rounds (median, "
                 "spread)\n",
                 files, shape.Directories(), rounds);
-    bench::Series cp, rm, copy, remove;
+    bench::Series cp, rm, safe, copy, remove;
     Round last;
     for (int i = 0; i < rounds; i++) {
         last = OneRound(shape);
-        if (last.cp.wall <= 0 || last.rm.wall <= 0 || last.copiedFiles != files ||
-            last.leftFiles != 0 || last.copy.timing.wall <= 0 || last.remove.timing.wall <= 0) {
+        if (last.cp.wall <= 0 || last.rm.wall <= 0 || last.safe.wall <= 0 ||
+            last.copiedFiles != files || last.leftFiles != 0 || last.copy.timing.wall <= 0 ||
+            last.remove.timing.wall <= 0) {
             std::printf("a run failed: %zu files copied, %zu left; status lines: %s / %s\n",
                         last.copiedFiles, last.leftFiles, last.copy.status.c_str(),
                         last.remove.status.c_str());
             return false;
         }
         cp.add(last.cp);
+        safe.add(last.safe);
         rm.add(last.rm);
         copy.add(last.copy.timing);
         remove.add(last.remove.timing);
     }
     cp.print("cp -r");
+    safe.print("safe copy (unnamed, timed)");
     copy.print(last.copy.boxShown ? "Copy Dir (progress box up)" : "Copy Dir (no progress box)");
     rm.print("rm -r");
     remove.print(last.remove.boxShown ? "Delete Dir (progress box up)"
                                       : "Delete Dir (no progress box)");
     bench::PrintTimeRatio("Copy Dir against cp -r", copy, cp, "<= 1.20");
+    bench::PrintTimeRatio("the safe copy against cp -r", safe, cp, "none: the floor");
+    bench::PrintTimeRatio("Copy Dir against the safe copy", copy, safe, "none of its own");
     bench::PrintTimeRatio("Delete Dir against rm -r", remove, rm, "<= 1.20");
     return true;
 }
