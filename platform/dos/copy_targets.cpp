@@ -128,6 +128,30 @@ int LinkUnnamed(int fd, int dirFd, const std::string& name) {
     return errno;
 }
 
+// The descriptor the last copies were made in, while its directory is held.
+std::shared_ptr<CopyDirectory>& SharedCopyDirectory() {
+    static std::shared_ptr<CopyDirectory> shared;
+    return shared;
+}
+
+// The copies' descriptor of a held directory: the one they share while it stays the directory
+// held (the same device and inode, which a descriptor kept open cannot hand to another), else
+// a new duplicate. Null with errno when none can be made.
+std::shared_ptr<const CopyDirectory> CopyDirectoryOf(int held, dev_t device, ino_t inode) {
+    std::shared_ptr<CopyDirectory>& shared = SharedCopyDirectory();
+    if (shared && shared->device == device && shared->inode == inode)
+        return shared;
+    auto made = std::make_shared<CopyDirectory>();
+    made->fd = fcntl(held, F_DUPFD_CLOEXEC, 0);
+    if (made->fd < 0)
+        return nullptr;
+    made->device = device;
+    made->inode = inode;
+    made->closeMayReport = CloseMayReport(made->fd);
+    shared = made;
+    return made;
+}
+
 // A new file as its source's: the source's bits less the umask, the owner's write bit set.
 int TakeSourceBits(int fd) {
     struct stat st;
@@ -225,11 +249,22 @@ int OverwriteInPlace(int copyFd, int dirFd, const std::string& name) {
 
 } // namespace
 
+CopyDirectory::~CopyDirectory() {
+    if (fd >= 0)
+        close(fd);
+}
+
 CopyTarget::~CopyTarget() {
     if (!named && !workName.empty() && dirFd >= 0)
         unlinkat(dirFd, workName.c_str(), 0);
-    if (dirFd >= 0)
+    if (dirFd >= 0 && !directory)
         close(dirFd);
+}
+
+void ForgetCopyDirectory(dev_t device, ino_t inode) {
+    std::shared_ptr<CopyDirectory>& shared = SharedCopyDirectory();
+    if (shared && shared->device == device && shared->inode == inode)
+        shared.reset();
 }
 
 std::string NewWorkName() {
@@ -429,20 +464,27 @@ int16_t dos::HostCreateCopyFile(const char* destination, WORD source, WORD* hand
     int slot = FreeSlot();
     if (slot < 0)
         return DOSERR_TOO_MANY_OPEN_FILES;
-    // The copy outlives this call, so it keeps a descriptor of its own: of the directory held
-    // for the destination's view where that is the one, else opened by its path.
+    // The copy outlives this call, so it keeps a descriptor of the directory: the copies'
+    // share of the one held for the destination's view where that is the one, else its own,
+    // opened by its path. A held directory was known by its device and inode when it was
+    // opened.
     int held = file == where.hostPath ? HeldDirectory(where.hostParent) : -1;
-    target->dirFd = held >= 0 ? fcntl(held, F_DUPFD_CLOEXEC, 0)
-                              : open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (target->dirFd < 0)
-        return ErrorFromErrno(errno, true);
-    // A held directory was known by its device and inode when it was opened.
     dev_t device = 0;
     ino_t inode = 0;
-    if (held >= 0 && HeldDirectoryIdentity(held, &device, &inode))
+    if (held >= 0 && HeldDirectoryIdentity(held, &device, &inode)) {
+        target->directory = CopyDirectoryOf(held, device, inode);
+        if (!target->directory)
+            return ErrorFromErrno(errno, true);
+        target->dirFd = target->directory->fd;
+        target->closeMayReport = target->directory->closeMayReport;
         SweepWorkFilesOnce(target->dirFd, device, inode);
-    else
+    } else {
+        target->dirFd = open(target->dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (target->dirFd < 0)
+            return ErrorFromErrno(errno, true);
+        target->closeMayReport = CloseMayReport(target->dirFd);
         SweepWorkFilesOnce(target->dirFd);
+    }
     // A file that replaces another is its owner's alone until it has the old one's owner.
     mode_t mode = target->way == CopyTarget::Way::New ? (sourceStat.st_mode & 0777) | S_IWUSR
                                                       : S_IRUSR | S_IWUSR;
@@ -488,7 +530,7 @@ int16_t dos::HostCloseCopyFile(WORD handle, BOOL keep) {
     // A host that writes later reports its failures at a close (network filesystems): one is
     // made on a second handle, before anything is named.
     int error = 0;
-    if (CloseMayReport(file->fd)) {
+    if (file->copy->closeMayReport) {
         int probe = dup(file->fd);
         if (probe < 0 || close(probe) != 0)
             error = errno;

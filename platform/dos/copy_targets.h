@@ -9,6 +9,7 @@
 #include "wintypes.h"
 
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -16,6 +17,21 @@
 namespace dos {
 
 struct OpenFile;
+
+// A held directory's descriptor, duplicated once for the copies made in it while it is held
+// rather than for each, with its filesystem's answer to whether a close may report writes the
+// host kept back (the same for every file in it).
+struct CopyDirectory {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool closeMayReport = true;
+
+    CopyDirectory() = default;
+    CopyDirectory(const CopyDirectory&) = delete;
+    CopyDirectory& operator=(const CopyDirectory&) = delete;
+    ~CopyDirectory();
+};
 
 struct CopyTarget {
     enum class Way {
@@ -37,12 +53,19 @@ struct CopyTarget {
     std::string workName; // the copy's hidden name while it has one
     mode_t setIdBits = 0; // the old file's set-id bits, given back when the writing is done
     bool named = false;   // it has the destination's name: nothing to remove
+    // Its filesystem may report at a close the writes it kept back (a network's).
+    bool closeMayReport = true;
+    // dirFd's owner, when it is a held directory's
+    std::shared_ptr<const CopyDirectory> directory;
 
     CopyTarget() = default;
     CopyTarget(const CopyTarget&) = delete;
     CopyTarget& operator=(const CopyTarget&) = delete;
     ~CopyTarget(); // removes the work name unless the copy was named; closes the directory
 };
+
+// A held directory goes: later copies into it duplicate it again, those under way keep theirs.
+void ForgetCopyDirectory(dev_t device, ino_t inode);
 
 // A fresh work name; the process id in it tells whose it is.
 std::string NewWorkName();

@@ -10,6 +10,7 @@
 // to the cached view at once. Network filesystems are never cached.
 #include "dos/dir_view.h"
 
+#include "dos/copy_targets.h"
 #include "dos/dir_watch.h"
 #include "dos/dos_state.h"
 #include "dos/entry_facts_cache.h"
@@ -167,8 +168,10 @@ std::array<HeldEntry, MaxHeldDirectories>& Held() {
 }
 
 void Release(HeldEntry& entry) {
-    if (entry.fd >= 0)
+    if (entry.fd >= 0) {
         close(entry.fd);
+        ForgetCopyDirectory(entry.device, entry.inode);
+    }
     entry = HeldEntry();
 }
 

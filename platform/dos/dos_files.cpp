@@ -23,22 +23,27 @@ using namespace dos;
 
 namespace {
 
+// The entry a resolved path names: 2 when the last name is missing.
+int16_t ExistingAt(const ResolvedPath& where, EntryInfo* info) {
+    if (where.isRoot) {
+        int error = 0;
+        if (!ReadEntryInfo(where.hostPath, "", info, &error))
+            return DOSERR_NOT_READY;
+        return 0;
+    }
+    if (!where.exists)
+        return DOSERR_FILE_NOT_FOUND;
+    int error = 0;
+    if (!ReadEntryInfo(where.hostPath, where.hostNames.back(), info, &error))
+        return ErrorFromErrno(error);
+    return 0;
+}
+
 // The entry a path names: 2 when the last name is missing.
 int16_t Existing(const char* path, ResolvedPath* where, EntryInfo* info) {
     if (int16_t error = ResolveDosPath(path, false, where))
         return error;
-    if (where->isRoot) {
-        int error = 0;
-        if (!ReadEntryInfo(where->hostPath, "", info, &error))
-            return DOSERR_NOT_READY;
-        return 0;
-    }
-    if (!where->exists)
-        return DOSERR_FILE_NOT_FOUND;
-    int error = 0;
-    if (!ReadEntryInfo(where->hostPath, where->hostNames.back(), info, &error))
-        return ErrorFromErrno(error);
-    return 0;
+    return ExistingAt(*where, info);
 }
 
 // Whether a directory is, or holds, the current directory of some drive.
@@ -180,14 +185,16 @@ int16_t dos::HostRenameFile(const char* oldPath, const char* newPath) {
 int16_t dos::HostGetFileIdentity(const char* path, DosFileIdentity* identity) {
     HostLook look;
     ResolvedPath where;
-    if (ResolveDosPath(path, false, &where) == 0 && where.isCurrent) {
+    if (int16_t error = ResolveDosPath(path, false, &where))
+        return error;
+    if (where.isCurrent) {
         const DirIdentity& current = Dos().currentDirIdentity[size_t(where.drive)];
         identity->device = uint64_t(current.device);
         identity->inode = uint64_t(current.inode);
         return 0;
     }
     EntryInfo info;
-    if (int16_t error = Existing(path, &where, &info))
+    if (int16_t error = ExistingAt(where, &info))
         return error;
     identity->device = uint64_t(info.device);
     identity->inode = uint64_t(info.inode);

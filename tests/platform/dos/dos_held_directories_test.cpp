@@ -1,5 +1,6 @@
 // Directories held open for the services: a service works relative to the directory its path
 // led to, and what another process does to that directory is seen exactly as by path.
+#include "child_process.h"
 #include "dos/dir_view.h"
 #include "dos_test_util.h"
 #include "temp_drives.h"
@@ -41,6 +42,29 @@ bool HoldsOpen(dev_t device, ino_t inode) {
     return held;
 }
 
+// Copies an open file's bytes to a new copy under `destination`, kept when whole; the first
+// failing service's error, or 0.
+int16_t CopyInto(const char* source, const char* destination) {
+    WORD from = 0, copy = 0;
+    if (int16_t error = DosOpenFile(source, 0, &from))
+        return error;
+    int16_t error = DosCreateCopyFile(destination, from, &copy);
+    if (error == 0) {
+        char buffer[64];
+        DWORD read = 0, written = 0;
+        error = DosCopyBlock(from, copy, buffer, sizeof buffer, &read, &written);
+        int16_t closed = DosCloseCopyFile(copy, error == 0);
+        error = error ? error : closed;
+    }
+    DosCloseFile(from);
+    return error;
+}
+
+// Another process's work on the host, done before the test goes on.
+void ByAnotherProcess(const std::function<int()>& work) {
+    ASSERT_EQ(child_process::Run(work, 30), 0);
+}
+
 struct Replacement {
     const char* what;
     std::function<void()> act; // a service on C:\D\A.TXT
@@ -60,19 +84,7 @@ TEST(HeldDirectories, ADirectoryReplacedBetweenTwoServicesIsActedOnUnderItsNameN
              DosCloseFile(handle);
          },
          "<empty>"},
-        {"copy",
-         [] {
-             WORD source = 0, copy = 0;
-             ASSERT_EQ(DosOpenFile("C:\\SRC.TXT", 0, &source), 0);
-             ASSERT_EQ(DosCreateCopyFile("C:\\D\\A.TXT", source, &copy), 0);
-             char buffer[64];
-             DWORD read = 0, written = 0;
-             EXPECT_EQ(DosCopyBlock(source, copy, buffer, sizeof buffer, &read, &written), 0);
-             EXPECT_EQ(written, 6u);
-             EXPECT_EQ(DosCloseCopyFile(copy, TRUE), 0);
-             DosCloseFile(source);
-         },
-         "copied"},
+        {"copy", [] { EXPECT_EQ(CopyInto("C:\\SRC.TXT", "C:\\D\\A.TXT"), 0); }, "copied"},
     };
     for (const Replacement& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +103,26 @@ TEST(HeldDirectories, ADirectoryReplacedBetweenTwoServicesIsActedOnUnderItsNameN
     }
 }
 
+// The copies made in a held directory share one descriptor of it; another process moves the
+// directory away and makes a new one under its name between two copies: the second goes into
+// the new one, and the one moved away is left as it was.
+TEST(HeldDirectories, ACopyIntoADirectoryReplacedSinceTheLastCopyGoesIntoTheNewOne) {
+    TempDrives drives;
+    drives.write('c', "SRC.TXT", "copied");
+    drives.write('c', "D/KEEP.TXT", "kept");
+    ASSERT_EQ(CopyInto("C:\\SRC.TXT", "C:\\D\\A.TXT"), 0);
+    const std::string dir = drives.host('c', "D");
+    const std::string old = drives.host('c', "OLD");
+    ByAnotherProcess([&] {
+        return rename(dir.c_str(), old.c_str()) == 0 && mkdir(dir.c_str(), 0755) == 0 ? 0 : 1;
+    });
+    ASSERT_EQ(CopyInto("C:\\SRC.TXT", "C:\\D\\B.TXT"), 0);
+    EXPECT_EQ(drives.read('c', "D/B.TXT"), "copied");
+    struct stat st;
+    EXPECT_NE(stat(drives.host('c', "OLD/B.TXT").c_str(), &st), 0);
+    EXPECT_EQ(drives.read('c', "OLD/A.TXT"), "copied");
+}
+
 // Renamed away and nothing in its place: the name means nothing now.
 TEST(HeldDirectories, ADirectoryRenamedAwayIsNotFoundUnderItsOldName) {
     TempDrives drives;
@@ -106,16 +138,29 @@ TEST(HeldDirectories, ADirectoryRenamedAwayIsNotFoundUnderItsOldName) {
 // The descriptor goes with the view: by the next service, nothing stays open on a directory
 // that another process renamed or removed.
 TEST(HeldDirectories, NoDescriptorOutlivesTheViewOfItsDirectory) {
-    for (bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "removed" : "renamed");
+    const struct {
+        bool copied; // held for a copy made in it, else for a read
+        bool removed;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (auto [copied, removed] : cases) {
+        SCOPED_TRACE(std::string(copied ? "copied into, " : "read, ") +
+                     (removed ? "removed" : "renamed"));
         TempDrives drives;
+        drives.write('c', "SRC.TXT", "copied");
         drives.write('c', "D/A.TXT", "old");
         struct stat dir;
         ASSERT_EQ(stat(drives.host('c', "D").c_str(), &dir), 0);
-        EXPECT_EQ(ReadWhole("C:\\D\\A.TXT"), "old");
+        if (copied) {
+            ASSERT_EQ(CopyInto("C:\\SRC.TXT", "C:\\D\\B.TXT"), 0);
+        } else {
+            EXPECT_EQ(ReadWhole("C:\\D\\A.TXT"), "old");
+        }
         ASSERT_TRUE(HoldsOpen(dir.st_dev, dir.st_ino)) << "the directory was never held";
         if (removed) {
             ASSERT_EQ(unlink(drives.host('c', "D/A.TXT").c_str()), 0);
+            if (copied) {
+                ASSERT_EQ(unlink(drives.host('c', "D/B.TXT").c_str()), 0);
+            }
             ASSERT_EQ(rmdir(drives.host('c', "D").c_str()), 0);
         } else {
             ASSERT_EQ(rename(drives.host('c', "D").c_str(), drives.host('c', "OLD").c_str()), 0);
@@ -126,7 +171,8 @@ TEST(HeldDirectories, NoDescriptorOutlivesTheViewOfItsDirectory) {
     }
 }
 
-// Released, the held directories keep no filesystem busy: a disk can be unmounted.
+// Released, the held directories keep no filesystem busy, nor do the copies made in them: a
+// disk can be unmounted.
 TEST(HeldDirectories, ReleasedTheyLetTheirFilesystemBeUnmounted) {
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root";
@@ -138,6 +184,7 @@ TEST(HeldDirectories, ReleasedTheyLetTheirFilesystemBeUnmounted) {
     drives.map('e', where);
     drives.write('e', "A.TXT", "on the disk");
     EXPECT_EQ(ReadWhole("E:\\A.TXT"), "on the disk");
+    ASSERT_EQ(CopyInto("E:\\A.TXT", "E:\\B.TXT"), 0);
     struct stat root;
     ASSERT_EQ(stat(where.c_str(), &root), 0);
     ASSERT_TRUE(HoldsOpen(root.st_dev, root.st_ino)) << "the root was never held";
