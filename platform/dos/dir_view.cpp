@@ -171,6 +171,14 @@ std::string ParentOf(const std::string& hostDir) {
     return slash == 0 || slash == std::string::npos ? std::string("/") : hostDir.substr(0, slash);
 }
 
+// Whether a directory lies on the filesystem of its parent's watched view: no remote one (those
+// are never watched), and still mounted, or word of its going would have dropped the view.
+bool OnWatchedFilesystem(const std::string& parent, const struct stat& st) {
+    auto it = Cache().find(parent);
+    return it != Cache().end() && it->second.watched && !it->second.stale &&
+           it->second.stamp.device == st.st_dev;
+}
+
 // The most recent directories held open for the services, each with the identity it was
 // verified by. Few: a command works in one or two directories at a time, and every descriptor
 // held counts against the process's limit.
@@ -530,7 +538,7 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         CountChange(hostDir);
         cache.erase(it);
     }
-    bool network = IsRemoteFilesystemOf(fd);
+    bool network = !OnWatchedFilesystem(ParentOf(hostDir), st) && IsRemoteFilesystemOf(fd);
     if (!network && WatchCount() >= MaxWatches)
         DropAll();
     else if (!network && cache.size() >= MaxCachedViews) {
