@@ -319,6 +319,10 @@ void SweepWorkFilesOnce(int dirFd, dev_t device, ino_t inode) {
         SweepWorkFiles(dirFd);
 }
 
+void NoteSweptDirectory(dev_t device, ino_t inode) {
+    Swept().insert({device, inode});
+}
+
 void ForgetSweptDirectories() {
     Swept().clear();
 }

@@ -76,6 +76,8 @@ void SweepWorkFiles(int dirFd);
 // directory is known by its device and inode, read from it unless the caller knows them.
 void SweepWorkFilesOnce(int dirFd);
 void SweepWorkFilesOnce(int dirFd, dev_t device, ino_t inode);
+// A directory we have just made holds nothing a killed copy left: it counts as swept.
+void NoteSweptDirectory(dev_t device, ino_t inode);
 void ForgetSweptDirectories();
 
 // Gives a whole copy the destination's name (or its contents, for Overwrite). errno or 0.

@@ -28,6 +28,7 @@
 #include <numeric>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -100,6 +101,26 @@ bool Visible(int dirFd, const char* name, uint8_t* type) {
     return *type == DT_REG || *type == DT_DIR;
 }
 
+// Hands each entry of an open directory to `take` (name and dirent type), read straight from
+// the descriptor: a directory stream would ask the host again what the descriptor is and set
+// the close-on-exec flag it already has. 0, or the errno of a failed read.
+template <typename Take>
+int ReadEntries(int fd, Take take) {
+    alignas(dirent64) char buffer[32768];
+    while (true) {
+        long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        for (long at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+            take(d->d_name, uint8_t(d->d_type));
+            at += d->d_reclen;
+        }
+    }
+}
+
 // Our own changes, counted so that facts read ahead of a search know when they are stale.
 struct Changes {
     uint64_t epoch = 0;
@@ -151,6 +172,14 @@ std::string ParentOf(const std::string& hostDir) {
     return slash == 0 || slash == std::string::npos ? std::string("/") : hostDir.substr(0, slash);
 }
 
+// Whether a directory lies on the filesystem of its parent's watched view: no remote one (those
+// are never watched), and still mounted, or word of its going would have dropped the view.
+bool OnWatchedFilesystem(const std::string& parent, const struct stat& st) {
+    auto it = Cache().find(parent);
+    return it != Cache().end() && it->second.watched && !it->second.stale &&
+           it->second.stamp.device == st.st_dev;
+}
+
 // The most recent directories held open for the services, each with the identity it was
 // verified by. Few: a command works in one or two directories at a time, and every descriptor
 // held counts against the process's limit.
@@ -178,6 +207,23 @@ void Release(HeldEntry& entry) {
 void ReleaseAllHeld() {
     for (HeldEntry& entry : Held())
         Release(entry);
+}
+
+// Holds a directory, in place of any held under its path; when all are held, the oldest goes.
+void Hold(HeldEntry entry) {
+    HeldEntry* free = nullptr;
+    for (HeldEntry& held : Held()) {
+        if (held.fd >= 0 && held.hostDir == entry.hostDir)
+            Release(held);
+        if (held.fd < 0 && !free)
+            free = &held;
+    }
+    if (!free) {
+        Release(Held().front());
+        std::rotate(Held().begin(), Held().begin() + 1, Held().end());
+        free = &Held().back();
+    }
+    *free = std::move(entry);
 }
 
 // Whether a held directory is still the one its cached, watched view was read from.
@@ -495,7 +541,7 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
         CountChange(hostDir);
         cache.erase(it);
     }
-    bool network = IsRemoteFilesystemOf(fd);
+    bool network = !OnWatchedFilesystem(ParentOf(hostDir), st) && IsRemoteFilesystemOf(fd);
     if (!network && WatchCount() >= MaxWatches)
         DropAll();
     else if (!network && cache.size() >= MaxCachedViews) {
@@ -511,65 +557,59 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
                   again.st_ino == st.st_ino;
     }
 
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        *error = errno;
-        close(fd);
-        return nullptr;
-    }
     auto view = std::make_shared<DirView>();
     view->hostDir = hostDir;
     // Read again, a directory mostly holds what it held: room for that at once, rather than
     // growing and moving every entry read so far on the way there.
     if (earlier)
         view->entries.reserve(earlier->size() + earlier->size() / 16 + 16);
-    errno = 0;
-    while (dirent* d = readdir(dir)) {
-        const char* name = d->d_name;
+    int readError = ReadEntries(fd, [&](const char* name, uint8_t type) {
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
+            return;
         if ((driveRoot && std::strcmp(name, LabelFileName) == 0) || IsWorkFileName(name))
-            continue;
-        uint8_t type = d->d_type;
+            return;
         if (!Visible(fd, name, &type))
-            continue;
+            return;
         view->entries.push_back(ViewEntry{name, {}, type, -1, false});
+    });
+    if (readError) {
+        close(fd);
+        *error = readError;
+        return nullptr;
     }
-    closedir(dir);
     NameEntries(view.get(), earlier.get());
     earlier.reset();
 
-    if (!network) {
-        Stamp stamp = StampOf(st);
-        bool trusted = std::max(stamp.modified, stamp.changed) < now - TrustMarginNs;
-        cache[hostDir] = CachedView{view, stamp, now, trusted, watched};
+    if (network) {
+        close(fd);
+        return view;
     }
+    Stamp stamp = StampOf(st);
+    bool trusted = std::max(stamp.modified, stamp.changed) < now - TrustMarginNs;
+    cache[hostDir] = CachedView{view, stamp, now, trusted, watched};
+    // The directory just read is the one its view shows: held for the services that follow,
+    // which would otherwise open it again by its path.
+    if (watched)
+        Hold(HeldEntry{hostDir, st.st_dev, st.st_ino, fd});
+    else
+        close(fd);
     return view;
 }
 
 int HeldDirectory(const std::string& hostDir) {
     CatchUpWithHost();
-    HeldEntry* free = nullptr;
     for (HeldEntry& entry : Held()) {
         if (entry.fd >= 0 && entry.hostDir == hostDir) {
             if (StillViewed(entry))
                 return entry.fd;
             Release(entry);
         }
-        if (entry.fd < 0 && !free)
-            free = &entry;
     }
     // Only a watched view is known to be the directory its path leads to without a look: word
     // of any change to the directory itself drops it.
     auto it = Cache().find(hostDir);
     if (it == Cache().end() || !it->second.watched || it->second.stale)
         return -1;
-    if (!free) {
-        // The oldest goes.
-        Release(Held().front());
-        std::rotate(Held().begin(), Held().begin() + 1, Held().end());
-        free = &Held().back();
-    }
     int fd = open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -579,7 +619,7 @@ int HeldDirectory(const std::string& hostDir) {
         close(fd);
         return -1;
     }
-    *free = HeldEntry{hostDir, st.st_dev, st.st_ino, fd};
+    Hold(HeldEntry{hostDir, st.st_dev, st.st_ino, fd});
     return fd;
 }
 

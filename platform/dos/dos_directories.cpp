@@ -125,7 +125,7 @@ int16_t dos::HostChangeDirectory(const char* path) {
         return DOSERR_PATH_NOT_FOUND;
     if (BelowRoot(where).size() > MaxCurrentDirLength)
         return DOSERR_PATH_NOT_FOUND;
-    MakeCurrent(where.drive, where.hostNames, IdentityOf(st));
+    MakeCurrent(where.drive, where.hostNames, IdentityOf(st), true);
     return 0;
 }
 
@@ -159,12 +159,13 @@ int16_t dos::HostReturnToDirectory(const DosSavedDirectory* saved) {
     struct stat st;
     if (error == 0 && where.exists && DirectoryAt(where.hostPath, &st) &&
         st.st_dev == wanted.device && st.st_ino == wanted.inode) {
-        MakeCurrent(where.drive, where.hostNames, wanted);
+        MakeCurrent(where.drive, where.hostNames, wanted, true);
         return 0;
     }
     // Gone, or another directory under its name: the drive's current directory is left as one
     // that has gone, so that no relative name resolves until a directory is made current anew.
-    MakeCurrent(where.drive, error == 0 ? where.hostNames : std::vector<std::string>(), wanted);
+    MakeCurrent(where.drive, error == 0 ? where.hostNames : std::vector<std::string>(), wanted,
+                false);
     return DOSERR_PATH_NOT_FOUND;
 }
 
@@ -189,9 +190,14 @@ int16_t dos::HostMakeCopyDirectory(const char* path, const char* source) {
     if (int16_t error = MakeDirectory(path, bits | S_IRWXU, copied ? &*copied : nullptr, &made))
         return error;
     struct stat st;
+    if (stat(made.c_str(), &st) != 0)
+        return 0;
     // A umask that takes the owner's own bits away would leave a copy that cannot be filled.
-    if (stat(made.c_str(), &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
+    if ((st.st_mode & S_IRWXU) != S_IRWXU)
         chmod(made.c_str(), (st.st_mode & 07777) | S_IRWXU);
+    // Made a moment ago, it holds no work file of a killed copy: the copies into it need not
+    // look for one.
+    NoteSweptDirectory(st.st_dev, st.st_ino);
     return 0;
 }
 

@@ -268,10 +268,16 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record, int16_
         if (s.root || !MatchFcb(s.pattern, index == 0 ? DotFcb : DotDotFcb) ||
             !(s.mask & DOS_ATTR_DIRECTORY))
             return false;
-        std::string dir = index == 0 ? s.hostDir : s.hostDir + "/..";
+        // Through the search's own descriptor where it has one: the kernel need not walk the
+        // path again.
         EntryInfo info;
         int why = 0;
-        if (!ReadEntryInfo(dir, "", &info, &why)) {
+        bool read = s.dir.get() >= 0
+                        ? ReadDotEntryInfoAt(s.dir.get(), s.hostDir, index == 0 ? "." : "..",
+                                             &info, &why)
+                        : ReadEntryInfo(index == 0 ? s.hostDir : s.hostDir + "/..", "", &info,
+                                        &why);
+        if (!read) {
             *error = Unreadable(why);
             return false;
         }

@@ -5,6 +5,7 @@
 #include "dos/dir_watch.h"
 #include "host/user_notices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -237,10 +238,13 @@ DirIdentity IdentityOf(const struct stat& st) {
     return DirIdentity{true, st.st_dev, st.st_ino};
 }
 
-void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity) {
+void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity,
+                 bool seenNow) {
     State& state = Dos();
     state.currentDir[size_t(drive)] = std::move(hostNames);
     state.currentDirIdentity[size_t(drive)] = identity;
+    state.currentDirSeen[size_t(drive)] =
+        State::Seen{seenNow, ChangeEpoch(), state.drives[size_t(drive)].doubts};
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
@@ -378,8 +382,15 @@ bool EffectiveCurrentDirBelow(int drive, const std::string& root,
         dir = next;
     }
     // A directory that left its place leaves word in its parent's view (consulted above); a
-    // root, in the drive's doubts while the drive is watched.
-    bool intact = hostNames->size() == set.size() && StillItself(dir, &identity);
+    // root, in the drive's doubts while the drive is watched. So a directory seen at its place
+    // since the views on its way last changed is still there, with no look of its own.
+    const State::Seen& seen = state.currentDirSeen[size_t(drive)];
+    bool seenSince = keep && seen.valid && identity.known && seen.doubts == d.doubts &&
+                     (!set.empty() || d.verified) &&
+                     std::all_of(consulted.begin(), consulted.end(), [&](const std::string& c) {
+                         return LastChange(c) <= seen.epoch;
+                     });
+    bool intact = hostNames->size() == set.size() && (seenSince || StillItself(dir, &identity));
     keep = keep && (!set.empty() || d.verified);
     memo.valid = keep;
     if (keep) {

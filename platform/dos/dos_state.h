@@ -50,6 +50,14 @@ struct State {
     // they still lead to that very directory.
     std::array<std::vector<std::string>, DriveCount> currentDir;
     std::array<DirIdentity, DriveCount> currentDirIdentity;
+    // Where the changes stood (ChangeEpoch, the drive's doubts) when the identity was last seen
+    // at the end of the current directory's path; unseen: known only from before.
+    struct Seen {
+        bool valid = false;
+        uint64_t epoch = 0;
+        uint64_t doubts = 0;
+    };
+    std::array<Seen, DriveCount> currentDirSeen;
     DosFindRecord defaultTransferArea{};
     DosFindRecord* transferArea = &defaultTransferArea;
     UINT errorMode = 0;
@@ -83,7 +91,9 @@ bool EffectiveCurrentDirBelow(int drive, const std::string& root,
 // The host directory of a drive's current directory, while it is still the one made current.
 bool IntactCurrentDir(int drive, std::string* hostDir);
 // Names below a drive's root become its current directory, as the directory of that identity.
-void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity);
+// `seenNow`: the identity was just taken from the directory at the end of that path.
+void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity,
+                 bool seenNow);
 DirIdentity IdentityOf(const struct stat& st);
 
 // The longest text a current directory may have (the 64-byte buffer of 47h, less the null).

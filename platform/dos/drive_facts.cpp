@@ -36,13 +36,15 @@ struct Facts {
     struct stat st {};
 };
 
-// The facts of a drive (0 = A); false when it cannot be read.
-bool ReadFacts(int drive, Facts* facts) {
+// The facts of a drive (0 = A); false when it cannot be read. The root's own facts (`st`) only
+// `withRoot`: free space needs none of them, and a tree copy asks for it at every directory.
+bool ReadFacts(int drive, Facts* facts, bool withRoot = true) {
     State& state = Dos();
     if (drive < 0 || drive >= DriveCount || DriveRoot(drive, &facts->root) != 0)
         return false;
     facts->drive = drive;
-    if (statfs(facts->root.c_str(), &facts->fs) != 0 || stat(facts->root.c_str(), &facts->st) != 0)
+    if (statfs(facts->root.c_str(), &facts->fs) != 0 ||
+        (withRoot && stat(facts->root.c_str(), &facts->st) != 0))
         return false;
     // The sizes and counts as statvfs gives them, which would only ask the host a second time.
     facts->vfs.f_bsize = facts->fs.f_bsize;
@@ -128,7 +130,7 @@ int DescribedDrive(const Facts& facts) {
 // 36h: free space. 0xFFFF for a drive that does not exist or cannot be read.
 WORD dos::HostGetDiskFree(int drive, DosDiskFree* info) {
     Facts facts;
-    if (!ReadFacts(drive, &facts))
+    if (!ReadFacts(drive, &facts, false))
         return 0xFFFF;
     info->sectorsPerCluster = SectorsPerCluster(facts);
     info->bytesPerSector = BytesPerSector;

@@ -202,6 +202,11 @@ bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& n
     return ReadInfo(Place{dirFd, name.c_str(), &dirPath}, name, info, error);
 }
 
+bool ReadDotEntryInfoAt(int dirFd, const std::string& dirPath, const char* dots, EntryInfo* info,
+                        int* error) {
+    return ReadInfo(Place{dirFd, dots, &dirPath}, std::string(), info, error);
+}
+
 namespace {
 
 DWORD PackLocalTime(time_t seconds) {

@@ -39,6 +39,10 @@ bool ReadEntryInfo(const std::string& hostPath, const std::string& name, EntryIn
 // The same for an entry of an open directory (`dirPath` names it), without walking the path again.
 bool ReadEntryInfoAt(int dirFd, const std::string& dirPath, const std::string& name,
                      EntryInfo* info, int* error);
+// The facts of an open directory itself (`dots` "."), or of its parent (".."), which have no
+// name of their own to make them hidden.
+bool ReadDotEntryInfoAt(int dirFd, const std::string& dirPath, const char* dots, EntryInfo* info,
+                        int* error);
 
 // The bits hidden, system and archive from the text (or binary record) of user.DOSATTRIB.
 bool ParseDosAttrib(const char* value, size_t length, BYTE* bits);

@@ -289,3 +289,29 @@ TEST_F(GoneCurrentDirectory, ReturningToARememberedDirectoryNeverEntersAnother) 
 }
 
 } // namespace
+
+// A walk climbs back into a directory it listed before and asks for it again at once: the
+// directory was seen at its place a moment ago, and only word of a change on its way makes the
+// next service look again. Whatever another process does to it in between is seen.
+TEST_F(GoneCurrentDirectory, ADirectoryClimbedBackIntoIsSeenGoingBeforeTheNextService) {
+    for (const Fate& fate : Fates()) {
+        SCOPED_TRACE(fate.name);
+        fs::remove_all(proj);
+        fs::remove_all(proj + ".OLD");
+        SetUp();
+        ASSERT_EQ(DosChangeDirectory("C:\\PROJ\\BUILD\\SUB"), 0);
+        ASSERT_EQ(DosFindFirst("*.*", 0x37), 0);
+        ASSERT_EQ(DosChangeDirectory(".."), 0);
+        ASSERT_EQ(child_process::Run([&] {
+                      fate.act(proj);
+                      return 0;
+                  }),
+                  0);
+        std::map<std::string, std::string> before = drives.tree('c');
+        DosFileIdentity identity;
+        EXPECT_EQ(DosGetFileIdentity(".", &identity), DOSERR_PATH_NOT_FOUND);
+        EXPECT_EQ(DosFindFirst("*.*", 0x37), DOSERR_PATH_NOT_FOUND);
+        EXPECT_EQ(DosDeleteFile("MAKEFILE"), DOSERR_PATH_NOT_FOUND);
+        EXPECT_EQ(drives.tree('c'), before);
+    }
+}
