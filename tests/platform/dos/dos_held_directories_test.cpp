@@ -123,6 +123,30 @@ TEST(HeldDirectories, ACopyIntoADirectoryReplacedSinceTheLastCopyGoesIntoTheNewO
     EXPECT_EQ(drives.read('c', "OLD/A.TXT"), "copied");
 }
 
+// Another process empties and removes the held directory and makes a new one of its name: the
+// directory held stays alive while it is held, but every name is looked up in the new one.
+TEST(HeldDirectories, ADirectoryRemovedAndMadeAgainIsLookedUpAnew) {
+    TempDrives drives;
+    drives.write('c', "D/A.TXT", "old");
+    drives.write('c', "D/GONE.TXT", "gone");
+    EXPECT_EQ(ReadWhole("C:\\D\\A.TXT"), "old"); // the directory is now held and its view kept
+    const std::string dir = drives.host('c', "D");
+    ByAnotherProcess([&] {
+        bool ok = unlink((dir + "/A.TXT").c_str()) == 0 &&
+                  unlink((dir + "/GONE.TXT").c_str()) == 0 && rmdir(dir.c_str()) == 0 &&
+                  mkdir(dir.c_str(), 0755) == 0;
+        for (const char* name : {"/A.TXT", "/NEW.TXT"}) {
+            FILE* f = ok ? fopen((dir + name).c_str(), "w") : nullptr;
+            ok = f && fputs("new", f) >= 0 && fclose(f) == 0;
+        }
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(ReadWhole("C:\\D\\A.TXT"), "new");
+    EXPECT_EQ(ReadWhole("C:\\D\\NEW.TXT"), "new");
+    WORD attributes = 0;
+    EXPECT_EQ(DosGetAttributes("C:\\D\\GONE.TXT", &attributes), DOSERR_FILE_NOT_FOUND);
+}
+
 // Renamed away and nothing in its place: the name means nothing now.
 TEST(HeldDirectories, ADirectoryRenamedAwayIsNotFoundUnderItsOldName) {
     TempDrives drives;
