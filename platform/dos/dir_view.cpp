@@ -505,11 +505,12 @@ void Compact(DirView* view) {
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error) {
     CatchUpWithHost();
     auto& cache = Cache();
+    auto found = cache.find(hostDir);
+    if (found != cache.end() && !found->second.stale && found->second.watched)
+        return found->second.view; // the clock has no say in a watched view
     int64_t now = Now();
-    if (auto it = cache.find(hostDir); it != cache.end() && !it->second.stale) {
+    if (auto it = found; it != cache.end() && !it->second.stale) {
         const CachedView& c = it->second;
-        if (c.watched)
-            return c.view;
         // Unwatched, a view still good is found with one stat.
         struct stat quick;
         if (stat(hostDir.c_str(), &quick) == 0 && S_ISDIR(quick.st_mode) &&

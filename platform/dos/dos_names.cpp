@@ -3,7 +3,7 @@
 
 #include "charset/charset.h"
 
-#include <cstring>
+#include <array>
 
 namespace dos {
 
@@ -39,9 +39,16 @@ bool FillPiece(std::string_view piece, bool allowWild, char* out, size_t count) 
 } // namespace
 
 bool IsNameChar(uint8_t c) {
-    if (c < 0x20 || c == 0x7F)
-        return false;
-    return std::strchr(" \"*+,./:;<=>?[\\]|", c) == nullptr;
+    // One look in a table made once: each character of every name passes here.
+    static const std::array<bool, 256> allowed = [] {
+        std::array<bool, 256> table{};
+        for (int i = 0x20; i < 256; ++i)
+            table[size_t(i)] = i != 0x7F;
+        for (const char* refused = " \"*+,./:;<=>?[\\]|"; *refused; ++refused)
+            table[uint8_t(*refused)] = false;
+        return table;
+    }();
+    return allowed[c];
 }
 
 bool ParseComponent(std::string_view text, bool allowWild, Fcb* fcb, std::string* given) {
@@ -91,6 +98,7 @@ std::vector<std::string_view> PathComponents(std::string_view path) {
 
 std::string FcbText(const Fcb& fcb) {
     std::string text;
+    text.reserve(12);
     for (int i = 0; i < 8 && fcb[i] != Blank; ++i)
         text += fcb[i];
     if (fcb[8] != Blank) {

@@ -65,15 +65,21 @@ struct Walked {
 // One piece of the path looked up in the directory the walk has reached, and the walk taken
 // into it. The last piece may be missing, or a pattern.
 int16_t Step(const Piece& piece, bool last, bool allowWildLast, Walked* walk, ResolvedPath* out) {
-    std::string name = piece.text;
-    std::string dos = piece.dos;
+    // Read where they lie: the piece and the view outlive the step, and each is copied once,
+    // into the result.
+    std::string converted;
+    std::string_view name = piece.text;
+    std::string fcbText;
+    std::string_view dos = piece.dos;
     if (last) {
         out->hostParent = walk->dir;
-        out->lastGiven = piece.host ? std::string() : piece.text;
+        if (!piece.host)
+            out->lastGiven = piece.text;
     }
+    std::shared_ptr<const DirView> view;
     if (!piece.host) {
         int error = 0;
-        auto view = GetDirView(walk->dir, out->hostNames.empty(), &error);
+        view = GetDirView(walk->dir, out->hostNames.empty(), &error);
         if (!view)
             return error == ENOENT || error == ENOTDIR ? DOSERR_PATH_NOT_FOUND
                                                        : ErrorFromErrno(error, true);
@@ -84,7 +90,8 @@ int16_t Step(const Piece& piece, bool last, bool allowWildLast, Walked* walk, Re
             out->exists = false;
             out->lastFcb = piece.fcb;
             out->parentView = view;
-            name = charset::OemToUtf8(piece.text);
+            converted = charset::OemToUtf8(piece.text);
+            name = converted;
         } else {
             const ViewEntry* entry = view->Find(piece.fcb);
             if (!last && (!entry || !IsRealDirectory(walk->dir, *entry)))
@@ -98,15 +105,26 @@ int16_t Step(const Piece& piece, bool last, bool allowWildLast, Walked* walk, Re
                 out->lastFcb = piece.fcb;
                 out->exists = entry != nullptr;
             }
-            name = entry ? entry->host : charset::OemToUtf8(piece.text);
-            dos = entry ? FcbText(entry->fcb) : piece.dos;
+            if (entry) {
+                name = entry->host;
+                fcbText = FcbText(entry->fcb);
+                dos = fcbText;
+            } else {
+                converted = charset::OemToUtf8(piece.text);
+                name = converted;
+            }
         }
     } else if (last) {
         ParseComponent(piece.dos, false, &out->lastFcb, nullptr);
     }
-    out->hostNames.push_back(name);
-    out->dosPath += (walk->pieces ? "\\" : "") + dos;
-    walk->dir = JoinHost(walk->dir, name);
+    out->hostNames.emplace_back(name);
+    if (walk->pieces)
+        out->dosPath += '\\';
+    out->dosPath += dos;
+    // As JoinHost, in place.
+    if (walk->dir.empty() || walk->dir.back() != '/')
+        walk->dir += '/';
+    walk->dir += name;
     ++walk->pieces;
     return 0;
 }
@@ -141,9 +159,11 @@ size_t nextMemo = 0;
 DirectoryMemo* FindMemo(int drive, bool relative, std::string_view dirText,
                         const std::string& root, const std::vector<std::string>& base) {
     uint64_t doubts = Dos().drives[size_t(drive)].doubts;
+    uint64_t epoch = PathsEpoch();
+    // The numbers first: they tell most memos apart without a look at their texts.
     for (DirectoryMemo& memo : Memos())
         if (memo.valid && memo.drive == drive && memo.relative == relative &&
-            memo.dirText == dirText && memo.epoch == PathsEpoch() && memo.doubts == doubts &&
+            memo.epoch == epoch && memo.doubts == doubts && memo.dirText == dirText &&
             memo.root == root && (!relative || memo.base == base))
             return &memo;
     return nullptr;
@@ -154,19 +174,20 @@ void Remember(int drive, bool relative, std::string_view dirText, const std::str
               size_t givenLength) {
     DirectoryMemo& memo = Memos()[nextMemo];
     nextMemo = (nextMemo + 1) % DirectoryMemos;
-    memo = DirectoryMemo{true,
-                         drive,
-                         relative,
-                         std::string(dirText),
-                         std::move(base),
-                         root,
-                         Dos().drives[size_t(drive)].doubts,
-                         PathsEpoch(),
-                         out.hostNames,
-                         walk.dir,
-                         out.dosPath,
-                         givenLength,
-                         walk.pieces};
+    // Assigned field by field, so that the texts reuse the room the memo they replace had.
+    memo.valid = true;
+    memo.drive = drive;
+    memo.relative = relative;
+    memo.dirText.assign(dirText);
+    memo.base = std::move(base);
+    memo.root.assign(root);
+    memo.doubts = Dos().drives[size_t(drive)].doubts;
+    memo.epoch = PathsEpoch();
+    memo.hostNames.assign(out.hostNames.begin(), out.hostNames.end());
+    memo.dir.assign(walk.dir);
+    memo.dosPath.assign(out.dosPath);
+    memo.givenLength = givenLength;
+    memo.pieces = walk.pieces;
 }
 
 // A name that stands for itself alone: not ".", "..", or nothing.
@@ -187,11 +208,10 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
         return DOSERR_INVALID_DRIVE;
     if (p[0] && p[1] == ':')
         p += 2;
-    std::string root;
-    if (int16_t error = DriveRoot(drive, &root))
+    if (int16_t error = DriveRoot(drive, &out->root))
         return error;
     out->drive = drive;
-    out->root = root;
+    const std::string& root = out->root;
 
     std::vector<Piece> pieces;
     size_t currentPieces = 0;
@@ -223,9 +243,15 @@ int16_t ResolveDosPath(const char* path, bool allowWildLast, ResolvedPath* out) 
             if (memo->givenLength + (memo->pieces ? 1 : 0) + piece.dos.size() > MaxPathLength)
                 return DOSERR_PATH_NOT_FOUND;
             out->exists = true;
-            out->hostNames = memo->hostNames;
+            // Room for the last name at once, rather than growing into it.
+            out->hostNames.reserve(memo->hostNames.size() + 1);
+            out->hostNames.assign(memo->hostNames.begin(), memo->hostNames.end());
+            out->dosPath.reserve(memo->dosPath.size() + 1 + piece.dos.size());
             out->dosPath = memo->dosPath;
-            Walked walk{memo->dir, memo->pieces};
+            Walked walk;
+            walk.dir.reserve(memo->dir.size() + 1 + piece.text.size());
+            walk.dir = memo->dir;
+            walk.pieces = memo->pieces;
             if (int16_t error = Step(piece, true, allowWildLast, &walk, out))
                 return error;
             out->hostPath = std::move(walk.dir);

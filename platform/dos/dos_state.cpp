@@ -254,9 +254,18 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 }
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& names) {
-    std::string path = root;
+    size_t length = root.size();
     for (const std::string& name : names)
-        path = JoinHost(path, name);
+        length += 1 + name.size();
+    std::string path;
+    path.reserve(length);
+    path = root;
+    // As the two-name JoinHost, in place.
+    for (const std::string& name : names) {
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        path += name;
+    }
     return path;
 }
 
