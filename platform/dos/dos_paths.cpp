@@ -121,10 +121,7 @@ int16_t Step(const Piece& piece, bool last, bool allowWildLast, Walked* walk, Re
     if (walk->pieces)
         out->dosPath += '\\';
     out->dosPath += dos;
-    // As JoinHost, in place.
-    if (walk->dir.empty() || walk->dir.back() != '/')
-        walk->dir += '/';
-    walk->dir += name;
+    AppendHost(&walk->dir, name);
     ++walk->pieces;
     return 0;
 }
@@ -137,8 +134,8 @@ struct DirectoryMemo {
     bool valid = false;
     int drive = 0;
     bool relative = false;
-    std::string dirText;                // the path up to its last backslash, as given
-    std::vector<std::string> base;      // the current directory a relative one started from
+    std::string dirText;           // the path up to its last backslash, as given
+    std::vector<std::string> base; // the current directory a relative one started from
     std::string root;
     uint64_t doubts = 0;
     uint64_t epoch = 0;
@@ -156,15 +153,15 @@ std::array<DirectoryMemo, DirectoryMemos>& Memos() {
 }
 size_t nextMemo = 0;
 
-DirectoryMemo* FindMemo(int drive, bool relative, std::string_view dirText,
-                        const std::string& root, const std::vector<std::string>& base) {
+DirectoryMemo* FindMemo(int drive, bool relative, std::string_view dirText, const std::string& root,
+                        const std::vector<std::string>& base) {
     uint64_t doubts = Dos().drives[size_t(drive)].doubts;
     uint64_t epoch = PathsEpoch();
     // The numbers first: they tell most memos apart without a look at their texts.
     for (DirectoryMemo& memo : Memos())
-        if (memo.valid && memo.drive == drive && memo.relative == relative &&
-            memo.epoch == epoch && memo.doubts == doubts && memo.dirText == dirText &&
-            memo.root == root && (!relative || memo.base == base))
+        if (memo.valid && memo.drive == drive && memo.relative == relative && memo.epoch == epoch &&
+            memo.doubts == doubts && memo.dirText == dirText && memo.root == root &&
+            (!relative || memo.base == base))
             return &memo;
     return nullptr;
 }

@@ -247,10 +247,18 @@ void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity iden
         State::Seen{seenNow, ChangeEpoch(), state.drives[size_t(drive)].doubts};
 }
 
+void AppendHost(std::string* dir, std::string_view name) {
+    if (dir->empty() || dir->back() != '/')
+        *dir += '/';
+    *dir += name;
+}
+
 std::string JoinHost(const std::string& dir, const std::string& name) {
-    if (!dir.empty() && dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
+    std::string path;
+    path.reserve(dir.size() + 1 + name.size());
+    path = dir;
+    AppendHost(&path, name);
+    return path;
 }
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& names) {
@@ -260,12 +268,8 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& na
     std::string path;
     path.reserve(length);
     path = root;
-    // As the two-name JoinHost, in place.
-    for (const std::string& name : names) {
-        if (path.empty() || path.back() != '/')
-            path += '/';
-        path += name;
-    }
+    for (const std::string& name : names)
+        AppendHost(&path, name);
     return path;
 }
 
@@ -393,14 +397,12 @@ bool EffectiveCurrentDirBelow(int drive, const std::string& root,
     // A directory that left its place leaves word in its parent's view (consulted above); a
     // root, in the drive's doubts while the drive is watched. So a directory seen at its place
     // since the views on its way last changed is still there, with no look of its own.
+    keep = keep && (!set.empty() || d.verified);
     const State::Seen& seen = state.currentDirSeen[size_t(drive)];
     bool seenSince = keep && seen.valid && identity.known && seen.doubts == d.doubts &&
-                     (!set.empty() || d.verified) &&
-                     std::all_of(consulted.begin(), consulted.end(), [&](const std::string& c) {
-                         return LastChange(c) <= seen.epoch;
-                     });
+                     std::all_of(consulted.begin(), consulted.end(),
+                                 [&](const std::string& c) { return LastChange(c) <= seen.epoch; });
     bool intact = hostNames->size() == set.size() && (seenSince || StillItself(dir, &identity));
-    keep = keep && (!set.empty() || d.verified);
     memo.valid = keep;
     if (keep) {
         memo.root = root;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -78,6 +79,8 @@ void DoubtDriveRoots(const std::string& hostDir = std::string());
 // A host path below a root: root + "/" + the names.
 std::string JoinHost(const std::string& root, const std::vector<std::string>& names);
 std::string JoinHost(const std::string& dir, const std::string& name);
+// The same, onto the directory's own text.
+void AppendHost(std::string* dir, std::string_view name);
 
 // A drive's current directory as it stands now: the nearest existing ancestor of the one set,
 // as host names and as DOS text without drive and leading backslash. True while it is still the
@@ -92,8 +95,7 @@ bool EffectiveCurrentDirBelow(int drive, const std::string& root,
 bool IntactCurrentDir(int drive, std::string* hostDir);
 // Names below a drive's root become its current directory, as the directory of that identity.
 // `seenNow`: the identity was just taken from the directory at the end of that path.
-void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity,
-                 bool seenNow);
+void MakeCurrent(int drive, std::vector<std::string> hostNames, DirIdentity identity, bool seenNow);
 DirIdentity IdentityOf(const struct stat& st);
 
 // The longest text a current directory may have (the 64-byte buffer of 47h, less the null).
