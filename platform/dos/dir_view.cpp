@@ -234,11 +234,17 @@ bool StillViewed(const HeldEntry& entry) {
 }
 
 // A descriptor goes with its view: nothing stays open on a directory removed, renamed or
-// changed by others.
+// changed by others. A view only goes or goes stale with a step of pathsEpoch, and a directory
+// is held only while its view stands, so while the count stands every held one is still viewed.
+uint64_t heldCheckedAt = ~uint64_t(0);
+
 void ReleaseHeldWithoutView() {
+    if (heldCheckedAt == pathsEpoch)
+        return;
     for (HeldEntry& entry : Held())
         if (entry.fd >= 0 && !StillViewed(entry))
             Release(entry);
+    heldCheckedAt = pathsEpoch;
 }
 
 // Drops the views of a directory and of every directory below it. Each counts as a change, so
