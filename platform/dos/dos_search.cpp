@@ -105,7 +105,7 @@ struct Search {
     struct stat aheadStamp {};
 
     // Kept facts recalled where the listing stands (see Recall below).
-    size_t recallNext = 0;     // where the next one is likely kept
+    RecallCursor recallAt;     // where the next one is likely kept
     size_t recallsLeft = 0;    // how many more before the host's word is taken again
     int64_t recallCaught = 0;  // when it was last taken
 };
@@ -246,7 +246,7 @@ void ReadAhead(Search& s, size_t place, bool stale) {
         if (stop - begin < end - place)
             own = DirFd(openat(s.dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         int dirFd = own.get() >= 0 ? own.get() : s.dir.get();
-        size_t recallFrom = 0;
+        RecallCursor recallFrom;
         for (size_t i = begin; i < stop; ++i) {
             const ViewEntry& entry = view[place + i];
             if (!Considered(s, entry))
@@ -273,7 +273,7 @@ bool Recall(Search& s, const ViewEntry& entry, EntryInfo* info) {
         s.recallCaught = now;
         s.recallsLeft = MaxAhead;
     }
-    if (!RecallFacts(s.hostDir, entry.host, info, &s.recallNext))
+    if (!RecallFacts(s.hostDir, entry.host, info, &s.recallAt))
         return false;
     --s.recallsLeft;
     // An entry met later with nothing kept is most likely alone: read ahead from one.
