@@ -103,6 +103,11 @@ struct Search {
     uint64_t aheadForgotten = 0; // the directory's count of forgotten facts when they were read
     int64_t aheadChecked = 0;    // when the directory's stamps were last compared
     struct stat aheadStamp {};
+
+    // Kept facts recalled where the listing stands (see Recall below).
+    RecallCursor recallAt;     // where the next one is likely kept
+    size_t recallsLeft = 0;    // how many more before the host's word is taken again
+    int64_t recallCaught = 0;  // when it was last taken
 };
 
 struct Table {
@@ -241,7 +246,7 @@ void ReadAhead(Search& s, size_t place, bool stale) {
         if (stop - begin < end - place)
             own = DirFd(openat(s.dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         int dirFd = own.get() >= 0 ? own.get() : s.dir.get();
-        size_t recallFrom = 0;
+        RecallCursor recallFrom;
         for (size_t i = begin; i < stop; ++i) {
             const ViewEntry& entry = view[place + i];
             if (!Considered(s, entry))
@@ -252,6 +257,28 @@ void ReadAhead(Search& s, size_t place, bool stale) {
                             ReadEntryInfoAt(dirFd, s.hostDir, entry.host, &facts.info, &facts.error);
         }
     });
+}
+
+// Recalls the kept facts of the entry where the listing stands, with no reading ahead: a
+// directory listed again has them all, kept in the order of its listing, so each is found
+// beside the last in the listing's own thread. The host's word is taken first, and again as
+// often as facts read ahead are checked, so nothing recalled is older than facts read ahead
+// could be. False where none are kept (the entry changed, or is new): it is read ahead.
+bool Recall(Search& s, const ViewEntry& entry, EntryInfo* info) {
+    int64_t now = NowNs();
+    if (s.recallsLeft == 0 || now - s.recallCaught >= StampCheckNs) {
+        if (!IsWatched(s.hostDir))
+            return false;
+        CatchUpWithHost();
+        s.recallCaught = now;
+        s.recallsLeft = MaxAhead;
+    }
+    if (!RecallFacts(s.hostDir, entry.host, info, &s.recallAt))
+        return false;
+    --s.recallsLeft;
+    // An entry met later with nothing kept is most likely alone: read ahead from one.
+    s.aheadSize = 1;
+    return true;
 }
 
 // Facts that could not be read: an entry gone since the search began is passed over (0); any
@@ -293,19 +320,23 @@ bool Candidate(Search& s, size_t index, int drive, DosFindRecord* record, int16_
     if (s.dir.get() >= 0) {
         size_t place = index - 2;
         bool inRange = place >= s.aheadBegin && place < s.aheadBegin + s.ahead.size();
-        bool valid = inRange && AheadValid(s);
-        if (!valid)
-            ReadAhead(s, place, inRange || s.ahead.empty());
-        const Search::Facts& facts = s.ahead[place - s.aheadBegin];
-        present = facts.present;
-        why = facts.error;
-        info = facts.info;
-        // Read while nothing was forgotten in the directory, so as good as a look of its own:
-        // the next questions about this file (a command's check before it deletes or copies
-        // it) need not go to the disk.
-        if (present && !facts.recalled && info.plainFile && IsWatched(s.hostDir) &&
-            FactsForgotten(s.hostDir) == s.aheadForgotten)
-            KeepFacts(s.hostDir, entry.host, info);
+        if (!inRange && Recall(s, entry, &info)) {
+            present = true;
+        } else {
+            bool valid = inRange && AheadValid(s);
+            if (!valid)
+                ReadAhead(s, place, inRange || s.ahead.empty());
+            const Search::Facts& facts = s.ahead[place - s.aheadBegin];
+            present = facts.present;
+            why = facts.error;
+            info = facts.info;
+            // Read while nothing was forgotten in the directory, so as good as a look of its
+            // own: the next questions about this file (a command's check before it deletes or
+            // copies it) need not go to the disk.
+            if (present && !facts.recalled && info.plainFile && IsWatched(s.hostDir) &&
+                FactsForgotten(s.hostDir) == s.aheadForgotten)
+                KeepFacts(s.hostDir, entry.host, info);
+        }
     } else {
         present = ReadEntryInfo(JoinHost(s.hostDir, entry.host), entry.host, &info, &why);
     }

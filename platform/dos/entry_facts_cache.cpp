@@ -86,7 +86,11 @@ struct Names {
 };
 
 struct Kept {
-    std::unordered_map<std::string, Names, StringHash, std::equal_to<>> byDir;
+    using ByDir = std::unordered_map<std::string, Names, StringHash, std::equal_to<>>;
+    ByDir byDir;
+    // Moves on whenever a directory's facts are let go: a cursor's directory is good while it
+    // stands (the table's entries stay where they are as it grows).
+    uint64_t generation = 1;
     size_t count = 0;
     uint64_t tick = 0;
     uint64_t floor = 0; // where every directory's count stands at least
@@ -133,6 +137,7 @@ bool MakeRoom(std::string_view hostDir) {
         }
         kept.count -= it->second.size();
         it = kept.byDir.erase(it);
+        ++kept.generation;
     }
     return kept.count < MaxKept;
 }
@@ -140,12 +145,21 @@ bool MakeRoom(std::string_view hostDir) {
 } // namespace
 
 bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info,
-                 size_t* next) {
+                 RecallCursor* cursor) {
     Kept& kept = TheKept();
-    auto dir = kept.byDir.find(hostDir);
-    if (dir == kept.byDir.end())
-        return false;
-    const Names::Item* item = dir->second.find(name, next);
+    using Dir = Kept::ByDir::value_type;
+    const Dir* dir = cursor && cursor->generation == kept.generation
+                         ? static_cast<const Dir*>(cursor->dir)
+                         : nullptr;
+    if (!dir || dir->first != hostDir) {
+        auto found = kept.byDir.find(hostDir);
+        if (found == kept.byDir.end())
+            return false;
+        dir = &*found;
+        if (cursor)
+            *cursor = RecallCursor{cursor->next, dir, kept.generation};
+    }
+    const Names::Item* item = dir->second.find(name, cursor ? &cursor->next : nullptr);
     if (!item)
         return false;
     *info = item->info;
@@ -180,6 +194,7 @@ void ForgetFactsOf(std::string_view hostDir) {
         return;
     kept.count -= dir->second.size();
     kept.byDir.erase(dir);
+    ++kept.generation;
 }
 
 void ForgetFactsFrom(const std::string& hostDir) {
@@ -190,6 +205,7 @@ void ForgetFactsFrom(const std::string& hostDir) {
         if (it->first == hostDir || it->first.compare(0, prefix.size(), prefix) == 0) {
             kept.count -= it->second.size();
             it = kept.byDir.erase(it);
+            ++kept.generation;
         } else {
             ++it;
         }
@@ -200,6 +216,7 @@ void ForgetAllFacts() {
     CountForgettingAll();
     TheKept().byDir.clear();
     TheKept().count = 0;
+    ++TheKept().generation;
 }
 
 uint64_t FactsForgotten(std::string_view hostDir) {

@@ -13,11 +13,16 @@
 
 namespace dos {
 
-// `next`, where given, is where the caller's last recall in the directory left off: a listing
-// asks in the order the facts were kept (the order of the listing before), so each is found
-// beside the one before it rather than through the hash.
+// Where a caller's last recall in a directory left off: a listing asks in the order the facts
+// were kept (the order of the listing before), so each is found beside the one before it
+// rather than through the hash, and the directory's facts are looked up once for all of them.
+struct RecallCursor {
+    size_t next = 0;
+    const void* dir = nullptr; // the directory's facts where last found
+    uint64_t generation = 0;   // how many times directories' facts had been let go, then
+};
 bool RecallFacts(std::string_view hostDir, std::string_view name, EntryInfo* info,
-                 size_t* next = nullptr);
+                 RecallCursor* cursor = nullptr);
 void KeepFacts(std::string_view hostDir, std::string_view name, const EntryInfo& info);
 void ForgetFacts(std::string_view hostDir, std::string_view name);
 // Every entry of a directory.

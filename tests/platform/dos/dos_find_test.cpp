@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include <malloc.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -365,6 +367,48 @@ std::vector<std::pair<std::string, DWORD>> ListSizes(const char* pattern) {
 }
 
 } // namespace
+
+TEST(DosFindNext, AFileGrownByAnotherProcessMidListingShowsItsNewSizeFurtherOn) {
+    TempDrives drives;
+    // More entries than one reading ahead holds, so that the listing goes on past it.
+    constexpr int Files = 20000;
+    ASSERT_EQ(mkdir(drives.host('c', "big").c_str(), 0755), 0);
+    for (int i = 0; i < Files; ++i)
+        close(open(drives.host('c', "big/f" + std::to_string(i)).c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    auto first = ListSizes("C:\\BIG\\*.*");
+    ASSERT_EQ(first.size(), size_t(Files));
+    // Listed once, the facts are kept; a listing again recalls them as it goes. Another process
+    // grows a file far ahead in the order while the listing is under way.
+    const std::string late = first[15000].first;
+    std::string lower = late;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    DosFindRecord* previous = DosGetTransferArea();
+    DosFindRecord record;
+    DosSetTransferArea(&record);
+    std::vector<std::pair<std::string, DWORD>> found;
+    for (int16_t error = DosFindFirst("C:\\BIG\\*.*", 0); error == 0; error = DosFindNext()) {
+        DWORD size = record.size; // the record is packed
+        found.emplace_back(record.name, size);
+        if (found.size() == 10) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int fd = open(drives.host('c', "big/" + lower).c_str(), O_WRONLY | O_APPEND);
+                _exit(fd >= 0 && write(fd, "grown", 5) == 5 ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+    DosSetTransferArea(previous);
+    ASSERT_EQ(found.size(), first.size());
+    EXPECT_EQ(found[15000].first, late);
+    EXPECT_EQ(found[15000].second, 5u) << late << " shows the size it had before";
+    EXPECT_EQ(found[14999].second, 0u);
+}
 
 TEST(FindFirstDirectory, ListsTheDirectoriesWithTheirBitsAndNoFiles) {
     TempDrives drives;

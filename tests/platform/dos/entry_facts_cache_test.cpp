@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <random>
 #include <string>
@@ -50,7 +52,7 @@ TEST(KeptFacts, AgreeWithAMapThroughKeepingForgettingAndRecalling) {
         // Every name in turn, each walk carrying on where the last recall left off: the
         // same answers as one by one.
         for (int walk = 0; walk < 2; ++walk) {
-            size_t next = 0;
+            dos::RecallCursor next;
             for (int n = 0; n < pool; ++n) {
                 int asked = walk == 0 ? n : pool - 1 - n;
                 std::string name = nameOf(asked);
@@ -79,11 +81,42 @@ TEST(KeptFacts, ADirectoryListedAgainRecallsEachInTheOrderKept) {
     // and the walk finds its way back.
     dos::ForgetFacts(dir, nameOf(Count / 2));
     dos::KeepFacts(dir, nameOf(Count / 2), FactsWithSize(7));
-    size_t next = 0;
+    dos::RecallCursor next;
     for (int n = 0; n < Count; ++n) {
         dos::EntryInfo info;
         ASSERT_TRUE(dos::RecallFacts(dir, nameOf(n), &info, &next)) << n;
         EXPECT_EQ(info.size, n == Count / 2 ? 7u : uint64_t(n));
+    }
+    dos::ForgetAllFacts();
+}
+
+TEST(KeptFacts, ACursorOutlivesItsDirectorysFactsAndServesAnyDirectory) {
+    const std::string dir = "/kept-facts-cursor", other = "/kept-facts-cursor-other";
+    dos::ForgetAllFacts();
+    dos::KeepFacts(dir, "a", FactsWithSize(1));
+    dos::KeepFacts(other, "a", FactsWithSize(2));
+    dos::RecallCursor cursor;
+    dos::EntryInfo info;
+    ASSERT_TRUE(dos::RecallFacts(dir, "a", &info, &cursor));
+    EXPECT_EQ(info.size, 1u);
+    // Asked about another directory, the same cursor finds that one's facts.
+    ASSERT_TRUE(dos::RecallFacts(other, "a", &info, &cursor));
+    EXPECT_EQ(info.size, 2u);
+    ASSERT_TRUE(dos::RecallFacts(dir, "a", &info, &cursor));
+    // Each way of letting a directory's facts go, then facts kept anew: the cursor finds the
+    // new ones, never what was let go.
+    const std::function<void()> lettingGo[] = {
+        [&] { dos::ForgetFactsOf(dir); },
+        [&] { dos::ForgetFactsFrom(dir); },
+        [&] { dos::ForgetAllFacts(); },
+    };
+    uint64_t size = 10;
+    for (const auto& letGo : lettingGo) {
+        letGo();
+        EXPECT_FALSE(dos::RecallFacts(dir, "a", &info, &cursor));
+        dos::KeepFacts(dir, "a", FactsWithSize(++size));
+        ASSERT_TRUE(dos::RecallFacts(dir, "a", &info, &cursor));
+        EXPECT_EQ(info.size, size);
     }
     dos::ForgetAllFacts();
 }
