@@ -71,7 +71,9 @@ bool Watch(const std::string& hostDir, bool full) {
     return true;
 }
 
-void Forget(const std::string& hostDir) {
+// A removed directory's watch goes with it (the kernel's word of that follows, for a number
+// that no longer means anything to us), so only one that still stands is taken off.
+void Forget(const std::string& hostDir, bool removed) {
     Watches& w = State();
     auto it = w.byPath.find(hostDir);
     if (it == w.byPath.end())
@@ -84,7 +86,8 @@ void Forget(const std::string& hostDir) {
     std::erase(paths->second, hostDir);
     if (paths->second.empty()) {
         w.byWd.erase(paths);
-        inotify_rm_watch(w.fd, wd);
+        if (!removed)
+            inotify_rm_watch(w.fd, wd);
     }
 }
 
@@ -97,7 +100,7 @@ void ForgetFrom(const std::string& hostDir) {
         if (path == hostDir || path.compare(0, prefix.size(), prefix) == 0)
             below.push_back(path);
     for (const std::string& path : below)
-        Forget(path);
+        Forget(path, false);
 }
 
 } // namespace
@@ -150,7 +153,7 @@ void TakeDirEvents(DirEventHandler handle) {
                 bool removed = event->mask & IN_DELETE_SELF;
                 for (const std::string& path : gone) {
                     if (removed)
-                        Forget(path);
+                        Forget(path, true);
                     else
                         ForgetFrom(path);
                     handle(removed ? DirEventKind::DirRemoved : DirEventKind::DirGone, path, {});
@@ -182,7 +185,7 @@ void TakeDirEvents(DirEventHandler handle) {
                     child.append(name);
                     bool removed = event->mask & IN_DELETE;
                     if (removed)
-                        Forget(child);
+                        Forget(child, true);
                     else
                         ForgetFrom(child);
                     handle(removed ? DirEventKind::DirRemoved : DirEventKind::DirGone, child, {});

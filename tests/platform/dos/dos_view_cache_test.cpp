@@ -233,6 +233,27 @@ TEST(DirViewCache, ADirectoryRemovedAndMadeAgainWhileASearchHoldsItIsReadAfresh)
     EXPECT_EQ(ListNames("C:\\T\\SUB\\*.*", 0), (std::vector<std::string>{"NEW.TXT"}));
 }
 
+// We remove a watched directory (its watch goes with it, and the word of that comes late),
+// then it is made again under its name and filled by others, round after round: each new one
+// is listed as it stands, and the changes made to it next are seen.
+TEST(DirViewCache, ADirectoryWeRemovedAndOthersMadeAgainIsWatchedAfresh) {
+    TempDrives drives;
+    drives.write('c', "t/sub/old.txt", "a");
+    const std::string sub = drives.host('c', "t/sub");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(ListNames("C:\\T\\SUB\\*.*", 0), (std::vector<std::string>{"OLD.TXT"}));
+        ASSERT_EQ(DosDeleteFile("C:\\T\\SUB\\OLD.TXT"), 0);
+        ASSERT_EQ(DosRemoveDirectory("C:\\T\\SUB"), 0);
+        EXPECT_EQ(ListNames("C:\\T\\*.*", DOS_ATTR_DIRECTORY),
+                  (std::vector<std::string>{".", ".."}));
+        drives.write('c', "t/sub/new.txt", "b");
+        EXPECT_EQ(ListNames("C:\\T\\SUB\\*.*", 0), (std::vector<std::string>{"NEW.TXT"}));
+        drives.write('c', "t/sub/old.txt", "a");
+        ASSERT_EQ(unlink((sub + "/new.txt").c_str()), 0);
+    }
+}
+
 TEST(DirViewCache, FactsASearchReadAheadGiveWayToChangesMadeSince) {
     TempDrives drives;
     for (const char* name : {"a", "b", "c", "d", "e", "f"})
