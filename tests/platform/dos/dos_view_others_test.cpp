@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -237,7 +241,8 @@ TEST(DirViewOthers, WhatAReadingPassesOverIsPassedOverAsItComes) {
         {"a label file shows only outside a drive's root",
          {{Act::MakeFile, dos::LabelFileName, {}}, {Act::MakeFile, "t/.windows-label", {}}}},
         {"a copy's work file never shows",
-         {{Act::MakeFile, ".quorvel-copy-1-abcdefgh", {}}, {Act::MakeFile, "t/.quorvel-copy-2", {}}}},
+         {{Act::MakeFile, ".quorvel-copy-1-abcdefgh", {}},
+          {Act::MakeFile, "t/.quorvel-copy-2", {}}}},
         {"an entry gone again before the word of it is taken",
          {{Act::MakeFile, "t/brief.txt", {}}, {Act::Remove, "t/brief.txt", {}}}},
         {"a pipe, and a link to one, never show",
@@ -293,4 +298,52 @@ TEST(DirViewOthers, ASearchUnderWayKeepsTheViewItStartedOnWhileOthersChangeIt) {
     expected.insert(expected.begin(), "F000");
     expected.insert(expected.begin() + 12, "F1105");
     EXPECT_EQ(after, expected);
+}
+
+TEST(DirViewOthers, AnEntryWhoseKindCannotBeLookedUpLeavesTheViewToBeReadAgain) {
+    // A directory its user may read but not search: a new entry's kind cannot be looked up, so
+    // the view is read again, and the reading has the kind from the directory itself.
+    TempDrives drives;
+    drives.write('c', "t/old.txt", "o");
+    const std::string dir = drives.host('c', "t");
+    int ready[2], made[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(made), 0);
+    // The other program, with every right: makes the file once the view has been read.
+    std::thread other([&] {
+        char byte = 0;
+        pollfd wait = {ready[0], POLLIN, 0};
+        bool go = poll(&wait, 1, 60'000) == 1 && read(ready[0], &byte, 1) == 1;
+        if (go)
+            close(open((dir + "/new.txt").c_str(), O_WRONLY | O_CREAT, 0644));
+        byte = go ? 1 : 0;
+        if (write(made[1], &byte, 1) != 1)
+            return;
+    });
+    ASSERT_EQ(chmod(dir.c_str(), 0444), 0);
+    child_process::Unprivileged outcome = child_process::AsNobody(
+        [&] {
+            int error = 0;
+            auto before = dos::GetDirView(dir, false, &error);
+            if (!before || before->size() != 1 || !dos::IsWatched(dir))
+                return 11;
+            char byte = 1;
+            if (write(ready[1], &byte, 1) != 1 || read(made[0], &byte, 1) != 1 || byte != 1)
+                return 12;
+            uint64_t paths = dos::PathsEpoch();
+            auto after = dos::GetDirView(dir, false, &error);
+            if (!after || !after->FindHost("new.txt") || after->FindHost("new.txt")->type != DT_REG)
+                return 13;
+            return dos::PathsEpoch() != paths ? 0 : 14;
+        },
+        std::filesystem::path(drives.home()).parent_path());
+    close(ready[1]); // a child that never ran leaves the other program nothing to wait for
+    other.join();
+    for (int fd : {ready[0], made[0], made[1]})
+        close(fd);
+    chmod(dir.c_str(), 0755);
+    if (!outcome.ran)
+        GTEST_SKIP() << outcome.why;
+    EXPECT_EQ(outcome.status, 0) << "11 first view, 12 the other program, 13 the new "
+                                    "file, 14 the view was not read again";
 }
