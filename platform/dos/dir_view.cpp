@@ -1,7 +1,8 @@
 // Reading a host directory into its 8.3 view, and the cache of views.
 //
 // A cached view of a watched directory is used until the host tells of a change to it (the
-// kernel's word comes as the change is made, so it is taken before each look). A view of a
+// kernel's word comes as the change is made, so it is taken before each look); an entry that
+// another program made or removed is taken into the view as the word of it comes. A view of a
 // directory that cannot be watched is used while the directory's stamps (device, inode,
 // modification and change times) are as recorded, and either they were already a second old when
 // the directory was read, or it was read less than a second ago. A host filesystem's clock may tick
