@@ -42,6 +42,9 @@ constexpr size_t MaxCachedViews = 1024;
 // directories than views are kept), so that a full cache does not cost all of them.
 constexpr size_t MaxWatches = 8192;
 constexpr int64_t TrustMarginNs = 1'000'000'000;
+// Each entry taken into a view in place moves the places after it; past this many of others'
+// since the reading (a program filling the directory), one reading costs less.
+constexpr uint32_t MaxOthersTaken = 1024;
 
 int64_t Nanoseconds(const timespec& t) {
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -78,6 +81,7 @@ struct CachedView {
     // hidden when a pipe or device takes the name, and shown again when that goes.
     bool listsLinks = false;
     bool hidesLinks = false;
+    uint32_t othersTaken = 0; // entries of others taken in or out since the reading
 };
 
 std::unordered_map<std::string, CachedView>& Cache() {
@@ -378,7 +382,7 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
         if (agrees)
             return;
         CountChange(hostDir);
-        if (!added && !listed) {
+        if ((!added && !listed) || ++cached.othersTaken > MaxOthersTaken) {
             ++pathsEpoch;
             cached.stale = true;
             return;
