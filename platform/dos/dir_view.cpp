@@ -1,7 +1,8 @@
 // Reading a host directory into its 8.3 view, and the cache of views.
 //
 // A cached view of a watched directory is used until the host tells of a change to it (the
-// kernel's word comes as the change is made, so it is taken before each look). A view of a
+// kernel's word comes as the change is made, so it is taken before each look); an entry that
+// another program made or removed is taken into the view as the word of it comes. A view of a
 // directory that cannot be watched is used while the directory's stamps (device, inode,
 // modification and change times) are as recorded, and either they were already a second old when
 // the directory was read, or it was read less than a second ago. A host filesystem's clock may tick
@@ -41,6 +42,9 @@ constexpr size_t MaxCachedViews = 1024;
 // directories than views are kept), so that a full cache does not cost all of them.
 constexpr size_t MaxWatches = 8192;
 constexpr int64_t TrustMarginNs = 1'000'000'000;
+// Each entry taken into a view in place moves the places after it; past this many of others'
+// since the reading (a program filling the directory), one reading costs less.
+constexpr uint32_t MaxOthersTaken = 1024;
 
 int64_t Nanoseconds(const timespec& t) {
     return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -72,11 +76,25 @@ struct CachedView {
     bool watched = false; // good until the host tells of a change
     // To be read again; kept meanwhile for the names it showed, which the new reading keeps.
     bool stale = false;
+    bool driveRoot = false; // read with the root's own files hidden
+    // A link is shown or not by what it leads to, of which no word comes: one to a name here is
+    // hidden when a pipe or device takes the name, and shown again when that goes.
+    bool listsLinks = false;
+    bool hidesLinks = false;
+    uint32_t othersTaken = 0; // entries of others taken in or out since the reading
 };
 
 std::unordered_map<std::string, CachedView>& Cache() {
     static std::unordered_map<std::string, CachedView> cache;
     return cache;
+}
+
+// Names a view never lists, whatever they are: the directory itself and its parent, a drive
+// root's volume label, and the work files of copies.
+bool Unlisted(const char* name, bool driveRoot) {
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+        return true;
+    return (driveRoot && std::strcmp(name, LabelFileName) == 0) || IsWorkFileName(name);
 }
 
 // Devices, pipes and sockets never appear; neither do links that lead to one. An entry whose
@@ -274,8 +292,46 @@ void DropAll() {
     c.floor = ++c.epoch;
 }
 
+bool TakeNewcomer(const std::string& hostDir, CachedView& cached, const std::string& hostName,
+                  uint8_t type);
+void TakeOut(CachedView& cached, const ViewEntry& old);
+
+// The held directory that a watched view was read from, or -1; none is opened for the asking,
+// as the host's word is being taken.
+int HeldFor(const std::string& hostDir) {
+    for (const HeldEntry& entry : Held())
+        if (entry.fd >= 0 && entry.hostDir == hostDir && StillViewed(entry))
+            return entry.fd;
+    return -1;
+}
+
+// Another program's new entry, taken into its directory's watched view as a reading would take
+// it, or passed over where a reading would pass it over. Its kind is looked up, as the host's
+// word does not tell it; one gone again is passed over, as the word of its removal follows.
+// False when the view cannot take it: then the reading decides.
+bool TakeOthersEntry(const std::string& hostDir, CachedView& cached, std::string_view name) {
+    std::string host(name);
+    if (Unlisted(host.c_str(), cached.driveRoot))
+        return true;
+    int held = HeldFor(hostDir);
+    std::string path = held >= 0 ? host : JoinHost(hostDir, host);
+    uint8_t type = DT_UNKNOWN;
+    if (!Visible(held >= 0 ? held : AT_FDCWD, path.c_str(), &type)) {
+        if (type == DT_UNKNOWN)
+            return true; // gone again: the word of its removal follows
+        cached.hidesLinks |= type == DT_LNK;
+        return !cached.listsLinks; // a link shown here may lead to it
+    }
+    // Still of unknown kind: it is there, but the look failed otherwise (no search permission).
+    if (type == DT_UNKNOWN)
+        return false;
+    return TakeNewcomer(hostDir, cached, host, type);
+}
+
 // One piece of the host's word. Our own changes come back this way too, after the view has
-// taken them: word that agrees with the view changes nothing, and any other drops it.
+// taken them: word that agrees with the view changes nothing. Another's entry made or removed
+// is applied to a watched view in place, as our own are; any other word, or a change the view
+// cannot take, drops it or leaves it to be read again.
 void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) {
     switch (kind) {
     case DirEventKind::Lost:
@@ -307,20 +363,35 @@ void Heed(DirEventKind kind, const std::string& hostDir, std::string_view name) 
     case DirEventKind::EntryRemoved: {
         if (IsWorkFileName(name))
             return; // never in a view
+        bool added = kind == DirEventKind::EntryAdded;
         ForgetFacts(hostDir, name);
+        if (!added)
+            ForgetKeptName(hostDir, name); // a name means its file only while the file is there
         auto it = Cache().find(hostDir);
         if (it == Cache().end() || it->second.stale) {
             ++pathsEpoch;
             CountChange(hostDir); // no view to say whether it was ours
             return;
         }
-        if (!it->second.watched)
+        CachedView& cached = it->second;
+        if (!cached.watched)
             return;
-        bool listed = it->second.view->FindHost(name) != nullptr;
-        if (listed != (kind == DirEventKind::EntryAdded)) {
+        const ViewEntry* listed = cached.view->FindHost(name);
+        // What went unlisted may be what a hidden link led to.
+        bool agrees = (listed != nullptr) == added && (added || !cached.hidesLinks);
+        if (agrees)
+            return;
+        CountChange(hostDir);
+        if ((!added && !listed) || ++cached.othersTaken > MaxOthersTaken) {
             ++pathsEpoch;
-            CountChange(hostDir);
-            it->second.stale = true;
+            cached.stale = true;
+            return;
+        }
+        if (!added)
+            TakeOut(cached, *listed);
+        else if (!TakeOthersEntry(hostDir, cached, name)) {
+            ++pathsEpoch;
+            cached.stale = true;
         }
         return;
     }
@@ -506,6 +577,66 @@ void Compact(DirView* view) {
     ForgetHostIndex(*view);
 }
 
+// Takes a newcomer into a view, our own or another's: under the name the run keeps for it, else
+// the first of its names that nobody holds. Nobody else moves, and those it meets keep what they
+// hold. False when it cannot (its kept name, or every name it could take, is held): then the
+// reading decides.
+bool TakeNewcomer(const std::string& hostDir, CachedView& cached, const std::string& hostName,
+                  uint8_t type) {
+    const DirView& before = *cached.view;
+    auto holds = [&before](const Fcb& fcb) { return before.Find(fcb) != nullptr; };
+    const KeptNamesOfDir* keptNames = KeptNamesIn(hostDir);
+    const GivenName* kept = keptNames ? FindKeptName(*keptNames, hostName) : nullptr;
+    GivenName given;
+    if (kept) {
+        if (holds(kept->name))
+            return false;
+        given = *kept;
+    } else {
+        NewcomerName newcomer = NameForNewcomer(hostName, holds);
+        if (!newcomer.named)
+            return false;
+        if (!newcomer.met.empty()) {
+            for (const Fcb& name : newcomer.met) {
+                const ViewEntry* holder = before.Find(name);
+                KeepName(hostDir, holder->host, GivenName{holder->fcb, holder->level});
+            }
+            KeepName(hostDir, hostName, newcomer.given);
+        }
+        given = newcomer.given;
+    }
+    cached.listsLinks |= type == DT_LNK;
+    DirView* view = Writable(cached);
+    view->entries.push_back(ViewEntry{hostName, given.name, type, given.level, false});
+    uint32_t index = uint32_t(view->entries.size() - 1);
+    const Fcb& fcb = view->entries[index].fcb;
+    auto at = std::upper_bound(
+        view->order.begin(), view->order.end(), fcb,
+        [view](const Fcb& key, uint32_t i) { return CompareFcb(key, view->entries[i].fcb) < 0; });
+    view->order.insert(at, index);
+    view->IndexAdded(index);
+    return true;
+}
+
+// Takes a listed entry out of a view. Its neighbours keep their names, even one that met it: the
+// name the program was shown for a file means that file until it goes.
+void TakeOut(CachedView& cached, const ViewEntry& old) {
+    // A path may pass through a directory, never through a file.
+    if (old.type != DT_REG)
+        ++pathsEpoch;
+    ptrdiff_t place = cached.view->PlaceOf(old.fcb);
+    DirView* view = Writable(cached);
+    if (place >= 0) {
+        uint32_t index = view->order[size_t(place)];
+        view->IndexRemoved(index);
+        view->entries[index].removed = true;
+        view->order.erase(view->order.begin() + place);
+    }
+    // Removed entries are dropped for good once they are many.
+    if (view->entries.size() > 2 * view->order.size() + 64)
+        Compact(view);
+}
+
 } // namespace
 
 std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool driveRoot, int* error) {
@@ -570,14 +701,14 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
     // growing and moving every entry read so far on the way there.
     if (earlier)
         view->entries.reserve(earlier->size() + earlier->size() / 16 + 16);
+    bool listsLinks = false, hidesLinks = false;
     int readError = ReadEntries(fd, [&](const char* name, uint8_t type) {
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+        if (Unlisted(name, driveRoot))
             return;
-        if ((driveRoot && std::strcmp(name, LabelFileName) == 0) || IsWorkFileName(name))
-            return;
-        if (!Visible(fd, name, &type))
-            return;
-        view->entries.push_back(ViewEntry{name, {}, type, -1, false});
+        bool visible = Visible(fd, name, &type);
+        (visible ? listsLinks : hidesLinks) |= type == DT_LNK;
+        if (visible)
+            view->entries.push_back(ViewEntry{name, {}, type, -1, false});
     });
     if (readError) {
         close(fd);
@@ -593,7 +724,8 @@ std::shared_ptr<const DirView> GetDirView(const std::string& hostDir, bool drive
     }
     Stamp stamp = StampOf(st);
     bool trusted = std::max(stamp.modified, stamp.changed) < now - TrustMarginNs;
-    cache[hostDir] = CachedView{view, stamp, now, trusted, watched};
+    cache[hostDir] =
+        CachedView{view, stamp, now, trusted, watched, false, driveRoot, listsLinks, hidesLinks};
     // The directory just read is the one its view shows: held for the services that follow,
     // which would otherwise open it again by its path.
     if (watched)
@@ -671,37 +803,12 @@ void NoteEntryAdded(const std::string& hostDir, const std::string& hostName, uin
     if (it == Cache().end() || it->second.stale)
         return;
     CachedView& cached = it->second;
-    if (cached.view->FindHost(hostName)) {
+    // Listed already: not the change we thought it was. Not taken: the reading decides.
+    if (cached.view->FindHost(hostName) || !TakeNewcomer(hostDir, cached, hostName, type)) {
         ++pathsEpoch;
-        cached.stale = true; // not the change we thought it was
+        cached.stale = true;
         return;
     }
-    // The newcomer takes a name nobody holds; nobody else moves.
-    const DirView& before = *cached.view;
-    NewcomerName newcomer = NameForNewcomer(
-        hostName, [&before](const Fcb& fcb) { return before.Find(fcb) != nullptr; });
-    if (!newcomer.named) {
-        ++pathsEpoch;
-        cached.stale = true; // every name it could take is held: the reading decides
-        return;
-    }
-    if (!newcomer.met.empty()) {
-        for (const Fcb& name : newcomer.met) {
-            const ViewEntry* holder = before.Find(name);
-            KeepName(hostDir, holder->host, GivenName{holder->fcb, holder->level});
-        }
-        KeepName(hostDir, hostName, newcomer.given);
-    }
-    DirView* view = Writable(cached);
-    view->entries.push_back(
-        ViewEntry{hostName, newcomer.given.name, type, newcomer.given.level, false});
-    uint32_t index = uint32_t(view->entries.size() - 1);
-    const Fcb& fcb = view->entries[index].fcb;
-    auto at = std::upper_bound(
-        view->order.begin(), view->order.end(), fcb,
-        [view](const Fcb& key, uint32_t i) { return CompareFcb(key, view->entries[i].fcb) < 0; });
-    view->order.insert(at, index);
-    view->IndexAdded(index);
     Restamp(hostDir, cached);
 }
 
@@ -713,27 +820,8 @@ void NoteEntryRemoved(const std::string& hostDir, const std::string& hostName) {
     if (it == Cache().end() || it->second.stale)
         return;
     CachedView& cached = it->second;
-    const ViewEntry* old = cached.view->FindHost(hostName);
-    if (!old) {
-        Restamp(hostDir, cached);
-        return;
-    }
-    // A path may pass through a directory, never through a file.
-    if (old->type != DT_REG)
-        ++pathsEpoch;
-    // Its neighbours keep their names, even one that met it: the name the program was shown
-    // for a file means that file until it goes.
-    ptrdiff_t place = cached.view->PlaceOf(old->fcb);
-    DirView* view = Writable(cached);
-    if (place >= 0) {
-        uint32_t index = view->order[size_t(place)];
-        view->IndexRemoved(index);
-        view->entries[index].removed = true;
-        view->order.erase(view->order.begin() + place);
-    }
-    // Removed entries are dropped for good once they are many.
-    if (view->entries.size() > 2 * view->order.size() + 64)
-        Compact(view);
+    if (const ViewEntry* old = cached.view->FindHost(hostName))
+        TakeOut(cached, *old);
     Restamp(hostDir, cached);
 }
 

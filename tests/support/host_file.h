@@ -2,6 +2,7 @@
 // special files that the platform must never block on.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ void WriteHostFile(const std::string& path, std::string_view content, mode_t mod
 // Writes a copy of a host file with exactly the given permission bits, whatever the umask; throws
 // when it cannot.
 void CopyHostFile(const std::string& from, const std::string& to, mode_t mode);
+
+// A local time (month 1 to 12), on an even second where the packed DOS form is to hold it
+// exactly.
+time_t LocalTime(int year, int month, int day, int hour, int minute, int second);
 
 enum class SpecialFile { Pipe, Socket };
 // Makes a named pipe, or a listening socket's name, at `path`. False when the host cannot.

@@ -2,6 +2,8 @@
 // its write bit.
 #pragma once
 
+#include "host_file.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,19 +20,6 @@ inline std::vector<std::string> HostEntries(const std::string& directory) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A local time on an even second, which the packed DOS form holds exactly.
-inline time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm parts = {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    return std::mktime(&parts);
 }
 
 inline void SetHostTime(const std::string& path, time_t when) {

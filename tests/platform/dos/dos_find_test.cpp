@@ -1,6 +1,7 @@
 // Find first / find next on real temporary drives.
 #include "dos/dos_search.h"
 #include "dos_test_util.h"
+#include "host_file.h"
 #include "temp_drives.h"
 
 #include <gtest/gtest.h>
@@ -168,15 +169,8 @@ TEST(DosFindFirst, SizesTimesAndDates) {
     ASSERT_EQ(ftruncate(fd, (off_t(5) << 32) + 7), 0); // sparse: 20 GiB and 7 bytes
     close(fd);
 
-    struct tm when {};
-    when.tm_year = 1999 - 1900;
-    when.tm_mon = 11;
-    when.tm_mday = 31;
-    when.tm_hour = 23;
-    when.tm_min = 59;
-    when.tm_sec = 58;
-    when.tm_isdst = -1;
-    timeval times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+    const time_t when = LocalTime(1999, 12, 31, 23, 59, 58);
+    timeval times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(utimes(drives.host('c', "new.txt").c_str(), times), 0);
     times[0].tv_sec = times[1].tv_sec = 86400 * 365; // 1971
     ASSERT_EQ(utimes(drives.host('c', "old.txt").c_str(), times), 0);

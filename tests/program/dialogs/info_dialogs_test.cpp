@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "imports.h"
 #include "gone_directories.h"
+#include "host_file.h"
 #include "program_harness.h"
 #include "quorvel_ids.h"
 #include "shell.h"
@@ -73,15 +74,8 @@ WORD AttributesOf(const char* dosPath) {
 // Gives a host file a last-write time in local time.
 void Stamp(const std::string& hostPath, int year, int month, int day, int hour, int minute,
            int second) {
-    std::tm when{};
-    when.tm_year = year - 1900;
-    when.tm_mon = month - 1;
-    when.tm_mday = day;
-    when.tm_hour = hour;
-    when.tm_min = minute;
-    when.tm_sec = second;
-    when.tm_isdst = -1;
-    utimbuf times{std::mktime(&when), std::mktime(&when)};
+    const time_t when = LocalTime(year, month, day, hour, minute, second);
+    utimbuf times{when, when};
     ASSERT_EQ(utime(hostPath.c_str(), &times), 0) << hostPath;
 }
 

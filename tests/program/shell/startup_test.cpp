@@ -96,6 +96,9 @@ TEST(Startup, ASavedDirectoryUnderAnAliasIsFoundAgainOnTheNextStart) {
     ProgramHarness program("[Quorvel]\nUse Saved Dirs=1\n");
     program.drives().write('c', "Projects/My Documents/mark.txt", "here");
     program.drives().write('c', "PROJECTS/My Documents/other.txt", "not here");
+    // Both were there before the run looked: neither showed under the plain name, which one
+    // made while its directory was in view would keep.
+    DosResetState();
     std::string saved;
     for (const std::string& twin : DirectoriesLike("C:\\PROJ~*.*")) {
         std::string inner = "C:\\" + twin + "\\MYDO~*.*";
