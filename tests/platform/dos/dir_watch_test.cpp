@@ -6,6 +6,7 @@
 #include "dos/dir_view.h"
 #include "dos/watch_ring.h"
 #include "dos_test_util.h"
+#include "platformhooks.h"
 #include "temp_drives.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <initializer_list>
 #include <set>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -167,6 +169,17 @@ void SeeEveryChangeOfAnotherProcess(TempDrives& drives, int rounds) {
     EXPECT_EQ(child_process::Wait(child, 30).exitCode, 0);
 }
 
+// Directories under C:, each holding keep.txt, listed once: cached and watched from here on.
+void ListAndWatch(TempDrives& drives, std::initializer_list<std::string> dirs) {
+    for (const std::string& dir : dirs) {
+        drives.write('c', dir + "/keep.txt", "k");
+        ListNames(("C:\\" + Upper(dir) + "\\*.*").c_str(), 0x10);
+    }
+}
+
+constexpr const char* NoRing =
+    "this host gives no io_uring with task-run flags; the queue is read always";
+
 // No ring while it lives: every look reads the queue.
 class WithoutRing {
   public:
@@ -178,10 +191,9 @@ class WithoutRing {
 
 TEST(DirWatch, AChangeAnotherProcessFinishedIsSeenByTheNextCall) {
     TempDrives drives;
-    drives.write('c', "w/keep.txt", "k");
-    ListNames("C:\\W\\*.*", 0x10);
+    ListAndWatch(drives, {"w"});
     if (!dos::testing::WatchRingUp())
-        GTEST_SKIP() << "this host gives no io_uring with task-run flags; the queue is read always";
+        GTEST_SKIP() << NoRing;
     SeeEveryChangeOfAnotherProcess(drives, 200);
     EXPECT_TRUE(dos::testing::WatchRingUp()) << "the ring went wrong on the way";
 }
@@ -189,8 +201,7 @@ TEST(DirWatch, AChangeAnotherProcessFinishedIsSeenByTheNextCall) {
 TEST(DirWatch, WithoutTheRingTheSameChangesAreSeen) {
     WithoutRing without;
     TempDrives drives;
-    drives.write('c', "w/keep.txt", "k");
-    ListNames("C:\\W\\*.*", 0x10);
+    ListAndWatch(drives, {"w"});
     ASSERT_FALSE(dos::testing::WatchRingUp());
     SeeEveryChangeOfAnotherProcess(drives, 200);
 }
@@ -205,9 +216,7 @@ TEST(DirWatch, AnOverflowOfTheQueueDropsTheViewsAndWatchingGoesOn) {
     if (queued <= 0 || queued > 1'000'000)
         GTEST_SKIP() << "the host's bound of queued events is unknown or too large to pass";
     TempDrives drives;
-    drives.write('c', "w/keep.txt", "k");
-    drives.write('c', "other/keep.txt", "k");
-    ListNames("C:\\W\\*.*", 0x10);
+    ListAndWatch(drives, {"w", "other"});
     int error = 0;
     std::shared_ptr<const dos::DirView> other =
         dos::GetDirView(drives.host('c', "other"), false, &error);
@@ -244,12 +253,9 @@ TEST(DirWatch, AnOverflowOfTheQueueDropsTheViewsAndWatchingGoesOn) {
 
 TEST(DirWatch, AfterMoreWakeUpsThanTheRingHoldsWatchingGoesOn) {
     TempDrives drives;
-    drives.write('c', "v/keep.txt", "k");
-    drives.write('c', "w/keep.txt", "k");
-    ListNames("C:\\V\\*.*", 0x10);
-    ListNames("C:\\W\\*.*", 0x10);
+    ListAndWatch(drives, {"v", "w"});
     if (!dos::testing::WatchRingUp())
-        GTEST_SKIP() << "this host gives no io_uring with task-run flags; the queue is read always";
+        GTEST_SKIP() << NoRing;
     // Made one at a time while this process waits: each is a wake-up of its own, far more than
     // the ring has room for, so the poll ends and must be armed again.
     std::string dir = drives.host('c', "v");
@@ -269,5 +275,31 @@ TEST(DirWatch, AfterMoreWakeUpsThanTheRingHoldsWatchingGoesOn) {
               0);
     EXPECT_EQ(ListNames("C:\\V\\*.*", 0x10).size(), size_t(Files + 3));
     EXPECT_TRUE(dos::testing::WatchRingUp());
+    SeeEveryChangeOfAnotherProcess(drives, 20);
+}
+
+TEST(DirWatch, AForkedChildLeavesTheParentsRingAloneAndMakesItsOwn) {
+    TempDrives drives;
+    ListAndWatch(drives, {"w"});
+    if (!dos::testing::WatchRingUp())
+        GTEST_SKIP() << NoRing;
+    std::string made = drives.host('c', "w/child.txt");
+    int code = child_process::Run([&] {
+        // The ring's memory is shared with the parent, and its poll is the parent's.
+        if (dos::testing::WatchRingUp())
+            return 2;
+        PlatformReset();
+        if (ListNames("C:\\W\\*.*", 0x10).size() != 3 || !dos::testing::WatchRingUp())
+            return 3;
+        int fd = open(made.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0 || close(fd) != 0)
+            return 4;
+        return ListNames("C:\\W\\*.*", 0x10).size() == 4 ? 0 : 5;
+    });
+    EXPECT_EQ(code, 0) << "2: the child took the parent's ring for its own; 3: it made none of its "
+                          "own; 5: its own did not tell of its change";
+    EXPECT_EQ(Sorted(ListNames("C:\\W\\*.*", 0x10)),
+              Sorted({".", "..", "CHILD.TXT", "KEEP.TXT"}));
+    ASSERT_EQ(unlink(made.c_str()), 0);
     SeeEveryChangeOfAnotherProcess(drives, 20);
 }
