@@ -74,7 +74,7 @@ template <typename T> T* At(unsigned offset) {
 }
 
 // Lets go of this process's hold on the ring without a word to it: in a forked child the memory
-// is the parent's too, and the poll its own.
+// is the parent's too, and so is the poll.
 void Release() {
     if (ring.sqes)
         munmap(ring.sqes, ring.sqesSize);
