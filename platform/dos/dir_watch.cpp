@@ -1,9 +1,10 @@
 // Directory watches over inotify. One notification queue for the process, opened on first use;
 // a directory reached by two paths shares the kernel's watch, which goes when neither path
-// needs it.
+// needs it. The queue is read only when the watch ring says it may hold word.
 #include "dos/dir_watch.h"
 
 #include "dos/string_hash.h"
+#include "dos/watch_ring.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -43,8 +44,11 @@ Watches& State() {
 
 int QueueFd() {
     Watches& w = State();
-    if (w.fd == -2)
+    if (w.fd == -2) {
         w.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (w.fd >= 0)
+            OpenWatchRing(w.fd);
+    }
     return w.fd;
 }
 
@@ -115,7 +119,9 @@ bool WatchDirectoryItself(const std::string& hostDir) {
 
 void TakeDirEvents(DirEventHandler handle) {
     Watches& w = State();
-    if (w.fd < 0)
+    // The ring's news is taken before the queue is read: word that comes after the reading
+    // leaves news of its own.
+    if (w.fd < 0 || !QueueMayHaveWord())
         return;
     alignas(inotify_event) char buffer[16384];
     while (true) {
@@ -204,6 +210,7 @@ bool IsWatched(std::string_view hostDir) {
 
 void UnwatchAll() {
     Watches& w = State();
+    CloseWatchRing();
     if (w.fd >= 0)
         close(w.fd);
     w.fd = -2;
