@@ -68,8 +68,10 @@ bool Measure(int files) {
                           "<= 2.0 at 100,000 files");
     bench::PrintTimeRatio("refresh with nothing kept against find -printf", afresh, find,
                           "none of its own");
+    // The goal holds for both: the first is how a directory is shown again after others
+    // changed it, the second how one is shown that nothing was kept of.
     bench::PrintTimeRatio("refresh after others' change against ls -f", refresh, ls,
-                          "none of its own");
+                          "<= 2.0 at 100,000 files");
     return shown == files + bench::Rounds && shownAfresh == shown;
 }
 
